@@ -1,0 +1,485 @@
+#include "platform/app.h"
+
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/draw.h"
+#include "platform/log.h"
+#include "platform/trace_writer.h"
+
+namespace zb {
+
+namespace {
+
+constexpr const char* platform_names[] = {"linux", "windows", "android", "browser"};
+
+std::optional<platform_kind> platform_from_name(const std::string& name) {
+  for (int i = 0; i < 4; ++i)
+    if (name == platform_names[i]) return static_cast<platform_kind>(i);
+  return std::nullopt;
+}
+
+bool read_file(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+// A recording is an input script with a header of directives that fix the run: the seed, the
+// platform and the start room.
+bool parse_recording(const std::string& text, app_options& out, std::string* error) {
+  std::string script;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::string word, value;
+    words >> word >> value;
+    if (word == "seed") {
+      try {
+        out.seed = std::stoull(value);
+      } catch (...) {
+        if (error) *error = "line " + std::to_string(number) + ": bad seed '" + value + "'";
+        return false;
+      }
+      script += "\n";
+    } else if (word == "platform") {
+      auto p = platform_from_name(value);
+      if (!p) {
+        if (error) *error = "line " + std::to_string(number) + ": unknown platform '" + value + "'";
+        return false;
+      }
+      out.platform = *p;
+      script += "\n";
+    } else if (word == "start-room") {
+      out.start_room = value;
+      script += "\n";
+    } else {
+      script += line + "\n";
+    }
+  }
+  out.input.clear();
+  return parse_input_script(script, out.input, error);
+}
+
+class json_fields : public trace_writer {
+ public:
+  explicit json_fields(nlohmann::json& j) : j_(j) {}
+  void field(std::string_view name, double value) override {
+    if (std::isfinite(value)) j_[std::string(name)] = value;
+    else j_[std::string(name)] = nullptr;
+  }
+  void field(std::string_view name, std::string_view value) override { j_[std::string(name)] = value; }
+  using trace_writer::field;
+
+ private:
+  nlohmann::json& j_;
+};
+
+std::filesystem::path find_assets() {
+  if (const char* env = std::getenv("ZB_ASSETS")) return env;
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path exe = base;
+    SDL_free(base);
+    for (auto candidate : {exe / "assets", exe / ".." / "share" / "zogbim" / "assets"})
+      if (std::filesystem::exists(candidate / "manifest.json")) return candidate;
+  }
+  return ZB_SOURCE_ASSETS;
+}
+
+double now_seconds() {
+  using clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
+  CLI::App cli{"Zog Bim: a square bounces on seventeen blocks above water; you steer it sideways.", "zogbim"};
+  std::uint64_t seed = 0;
+  std::string platform = "linux", input_file, replay_file, trace_kinds;
+  bool version = false;
+  auto* seed_opt = cli.add_option("--seed", seed, "seed of the game's random generator (default: from the clock)");
+  cli.add_flag("--headless", out.headless, "no window, no audio device; frames run back to back");
+  cli.add_option("--frames", out.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--start-room", out.start_room, "begin in that room (after the boot has run)");
+  cli.add_option("--save-dir", out.save_dir, "where saved files live");
+  cli.add_option("--platform", platform, "simulate a flavour: android, windows, linux or browser")
+      ->check(CLI::IsMember({"android", "windows", "linux", "browser"}));
+  auto* input_opt = cli.add_option("--input", input_file, "scripted input, one 'FRAME EVENT ARGS' a line");
+  cli.add_option("--trace", out.trace_file, "write one JSON line of game state per frame");
+  cli.add_option("--trace-kinds", trace_kinds, "with --trace: list these kinds' instances (K1,K2,...)");
+  auto* shot_opt = cli.add_option("--screenshot", out.screenshot_file, "write a PNG of what frame --at-frame drew");
+  cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(CLI::NonNegativeNumber);
+  auto* record_opt = cli.add_option("--record", out.record_file, "record the seed and every input of the session");
+  auto* replay_opt = cli.add_option("--replay", replay_file, "play a recording back exactly");
+  cli.add_option("--assets", out.assets_dir, "the assets folder (default: found next to the program)");
+  cli.add_flag("--version", version, "print the version");
+  replay_opt->excludes(input_opt);
+  record_opt->excludes(replay_opt);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "zogbim: " << e.what() << "\nRun 'zogbim --help' for the usage.\n";
+    return 2;
+  }
+  if (version) {
+    std::cout << "zogbim " << ZB_VERSION << "\n";
+    return 0;
+  }
+  if (*seed_opt) out.seed = seed;
+  out.platform = *platform_from_name(platform);
+  if (!trace_kinds.empty()) {
+    std::stringstream s(trace_kinds);
+    std::string k;
+    while (std::getline(s, k, ','))
+      if (!k.empty()) out.trace_kinds.push_back(k);
+  }
+  if (*shot_opt && out.at_frame < 0) {
+    if (out.frames <= 0) {
+      std::cerr << "zogbim: --screenshot needs --at-frame N (or --frames N for the last frame)\n";
+      return 2;
+    }
+    out.at_frame = out.frames - 1;
+  }
+  if (!input_file.empty() || !replay_file.empty()) {
+    const std::string& file = input_file.empty() ? replay_file : input_file;
+    const char* flag = input_file.empty() ? "--replay" : "--input";
+    std::string text, error;
+    if (!read_file(file, text)) {
+      std::cerr << "zogbim: " << flag << ": cannot read '" << file << "'\n";
+      return 2;
+    }
+    const bool ok = input_file.empty() ? parse_recording(text, out, &error)
+                                       : parse_input_script(text, out.input, &error);
+    if (!ok) {
+      std::cerr << "zogbim: " << flag << " " << file << ": " << error << "\n";
+      return 2;
+    }
+  }
+  return std::nullopt;
+}
+
+session::session(app_options options, game_hooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {}
+
+session::~session() {
+  if (gamepad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(gamepad_));
+  audio_shutdown();
+  draw_shutdown();
+  if (world::current_or_null() == &world_) world::set_current(nullptr);
+  if (sdl_events_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS | SDL_INIT_SENSOR);
+}
+
+bool session::init(std::string* error) {
+  world::set_current(&world_);
+  const std::uint64_t seed =
+      options_.seed ? *options_.seed
+                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  world_.random.reseed(seed);
+  world_.platform = options_.platform;
+  if (options_.save_dir.empty()) {
+    if (char* pref = SDL_GetPrefPath("zogbim", "zogbim")) {
+      options_.save_dir = pref;
+      SDL_free(pref);
+    } else {
+      options_.save_dir = ".";
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options_.save_dir, ec);
+  world_.save_dir = options_.save_dir;
+
+  std::string why;
+  const auto assets = options_.assets_dir.empty() ? find_assets() : options_.assets_dir;
+  if (!assets_load(assets, &why)) debug_log("assets: " + why);
+
+  draw_config dc;
+  dc.headless = options_.headless;
+  if (!draw_init(dc, &why)) {
+    if (error) *error = "cannot start drawing: " + why;
+    return false;
+  }
+  audio_init(options_.headless);
+  if (!options_.headless) {
+    sdl_events_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+    SDL_InitSubSystem(SDL_INIT_SENSOR);
+  }
+
+  if (!options_.trace_file.empty()) {
+    trace_.open(options_.trace_file);
+    if (!trace_) {
+      if (error) *error = "cannot write the trace file '" + options_.trace_file.string() + "'";
+      return false;
+    }
+  }
+  for (const auto& name : options_.trace_kinds) {
+    bool found = false;
+    for (const kind_info* k : all_kinds())
+      if (name == k->name) trace_kinds_.push_back(k), found = true;
+    if (!found) debug_log("trace: no kind named '" + name + "' yet; it is listed once it exists");
+  }
+  if (!options_.record_file.empty()) {
+    record_.open(options_.record_file);
+    if (!record_) {
+      if (error) *error = "cannot write the recording '" + options_.record_file.string() + "'";
+      return false;
+    }
+    record_ << "seed " << seed << "\nplatform " << platform_names[static_cast<int>(options_.platform)] << "\n";
+    if (!options_.start_room.empty()) record_ << "start-room " << options_.start_room << "\n";
+  }
+
+  world_.set_rooms(hooks_.rooms());
+  if (!options_.start_room.empty()) {
+    const int r = world_.room_index(options_.start_room);
+    if (r < 0) {
+      if (error) *error = "--start-room: no room named '" + options_.start_room + "'";
+      return false;
+    }
+    world_.boot_redirect = r;
+  }
+  world_.on_game_restart = [this] {
+    audio_stop_all();
+    if (hooks_.on_restart) hooks_.on_restart();
+  };
+  world_.measured_fps = world_.room_speed;
+  world_.start(0);
+  next_deadline_ = now_seconds();
+  return true;
+}
+
+bool session::finished() const {
+  return quit_ || world_.quit_requested() || (options_.frames >= 0 && world_.frame() >= options_.frames);
+}
+
+void session::poll_sdl_events(std::vector<input_event>& out) {
+  SDL_Event ev;
+  const std::int64_t f = world_.frame();
+  auto key_of = [](SDL_Keycode k) -> key_code {
+    switch (k) {
+      case SDLK_LEFT: return vk_left;
+      case SDLK_RIGHT: return vk_right;
+      case SDLK_UP: return vk_up;
+      case SDLK_DOWN: return vk_down;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: return vk_enter;
+      case SDLK_BACKSPACE:
+      case SDLK_AC_BACK: return vk_backspace;  // the phone's back button
+      case SDLK_F11: return vk_f11;
+      default:
+        if ((k >= 'a' && k <= 'z') || (k >= '0' && k <= '9')) return static_cast<key_code>(k);
+        return vk_none;
+    }
+  };
+  bool moved = false;
+  input_event move{f, input_kind::mouse_move};
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (ev.key.repeat) break;
+        const key_code k = key_of(ev.key.keysym.sym);
+        if (k == vk_none) break;
+        if (k == vk_f11 && ev.type == SDL_KEYDOWN) draw_toggle_fullscreen();
+        out.push_back({f, ev.type == SDL_KEYDOWN ? input_kind::key_down : input_kind::key_up, k});
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        moved = true;  // only the last position of a frame matters, and it keeps recordings small
+        move.x = ev.motion.x;
+        move.y = ev.motion.y;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
+        if (moved) out.push_back(move), moved = false;
+        out.push_back({f, ev.type == SDL_MOUSEBUTTONDOWN ? input_kind::mouse_down : input_kind::mouse_up, vk_none, 0,
+                       static_cast<double>(ev.button.x), static_cast<double>(ev.button.y)});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        // Finger positions come normalised to the window; the room fills it (letterbox aside).
+        const int index = static_cast<int>(ev.tfinger.fingerId) & 1;
+        input_event e{f, ev.type == SDL_FINGERDOWN ? input_kind::touch_down : input_kind::touch_up, vk_none, index,
+                      ev.tfinger.x * world_.room_width(), ev.tfinger.y * world_.room_height()};
+        out.push_back(e);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!gamepad_) gamepad_ = SDL_GameControllerOpen(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (gamepad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                            static_cast<SDL_GameController*>(gamepad_))) == ev.cdevice.which) {
+          SDL_GameControllerClose(static_cast<SDL_GameController*>(gamepad_));
+          gamepad_ = nullptr;
+          out.push_back({f, input_kind::stick, vk_none, 0, 0.0});  // an unplugged stick rests
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+          double v = ev.caxis.value / 32767.0;
+          if (std::fabs(v) < 0.08) v = 0;  // the stick's dead zone
+          out.push_back({f, input_kind::stick, vk_none, 0, std::clamp(v, -1.0, 1.0)});
+        }
+        break;
+      case SDL_SENSORUPDATE: {
+        // The accelerometer's y axis over gravity gives the phone's sideways tilt, about -1 to 1.
+        SDL_Sensor* s = SDL_SensorFromInstanceID(ev.sensor.which);
+        if (s && SDL_SensorGetType(s) == SDL_SENSOR_ACCEL)
+          out.push_back({f, input_kind::tilt, vk_none, 0, std::clamp(ev.sensor.data[1] / SDL_STANDARD_GRAVITY, -1.0f, 1.0f)});
+        break;
+      }
+      default: break;
+    }
+  }
+  if (moved) out.push_back(move);
+}
+
+void session::run_frame() {
+  const std::int64_t f = world_.frame();
+  std::vector<input_event> events;
+  while (next_input_ < options_.input.size() && options_.input[next_input_].frame <= f) {
+    input_event e = options_.input[next_input_++];
+    e.frame = f;
+    events.push_back(e);
+  }
+  if (sdl_events_) poll_sdl_events(events);
+  if (!options_.headless && !options_.input.empty() && next_input_ >= options_.input.size()) {
+    // A replay in a window keeps the window's own input after the script ends.
+  }
+  if (!options_.headless) {
+    // The measured rate is input to the game (it may switch to low-performance drawing), so a
+    // recording keeps it to replay exactly.
+    const double t = now_seconds();
+    frame_times_.push_back(t);
+    std::erase_if(frame_times_, [t](double x) { return x < t - 1.0; });
+    if (frame_times_.size() > 1 && t - frame_times_.front() > 0.9) {
+      const double fps = static_cast<double>(frame_times_.size());
+      if (fps != last_fps_recorded_ && options_.input.empty()) {
+        events.push_back({f, input_kind::fps, vk_none, 0, fps});
+        last_fps_recorded_ = fps;
+      }
+    }
+  }
+  world_.input.begin_frame();
+  const bool mouse_is_touch0 = world_.platform != platform_kind::os_android;
+  for (const auto& e : events) {
+    world_.input.apply(e, mouse_is_touch0);
+    if (record_) record_ << format_input_event(e) << "\n";
+  }
+  world_.measured_fps = world_.input.measured_fps().value_or(world_.room_speed);
+
+  world_.run_step();
+  write_trace();
+
+  const bool shot = !options_.screenshot_file.empty() && options_.at_frame >= 0;
+  // Headless frames are drawn only when someone looks: the screenshot's frame, and the one
+  // before it in case drawing is switched off on that frame and the screen keeps its picture.
+  const bool capture = !options_.headless || (shot && (f == options_.at_frame || f + 1 == options_.at_frame));
+  if (world_.draw_enabled) {
+    draw_begin_frame(capture);
+    draw_set_view(world_.view.x, world_.view.y, world_.view.angle);
+    world_.run_draw();
+    draw_begin_gui();
+    world_.run_draw_gui();
+    draw_end_frame();
+  }
+  if (shot && f == options_.at_frame && !draw_save_screenshot(options_.screenshot_file))
+    debug_log("screenshot: cannot write '" + options_.screenshot_file.string() + "'");
+  world_.end_frame();
+  if (options_.headless) audio_advance(1.0 / std::max(world_.room_speed, 1.0));
+  else pace();
+}
+
+void session::pace() {
+  const double period = 1.0 / std::max(world_.room_speed, 1.0);
+  next_deadline_ += period;
+  double t = now_seconds();
+  if (t > next_deadline_ + 4 * period) next_deadline_ = t;  // fell far behind: do not rush to catch up
+  while (t < next_deadline_) {
+    const double left = next_deadline_ - t;
+    if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
+    t = now_seconds();
+  }
+}
+
+void session::run_frames(std::int64_t n) {
+  for (std::int64_t i = 0; i < n && !finished(); ++i) run_frame();
+}
+
+void session::write_trace() {
+  if (!trace_) return;
+  nlohmann::json line;
+  line["frame"] = world_.frame();
+  line["room"] = world_.room_info(world_.room()).name;
+  line["room_speed"] = world_.room_speed;
+  line["view"] = {{"x", world_.view.x}, {"y", world_.view.y}, {"angle", world_.view.angle}};
+  nlohmann::json state = nlohmann::json::object();
+  if (hooks_.trace_state) {
+    json_fields w(state);
+    hooks_.trace_state(w);
+  }
+  line["state"] = std::move(state);
+  nlohmann::json counts = nlohmann::json::object();
+  for (const kind_info* k : all_kinds())
+    if (k->parent) counts[k->name] = world_.count_exact(*k);
+  line["counts"] = std::move(counts);
+  nlohmann::json player = nullptr;
+  if (hooks_.trace_player) {
+    nlohmann::json p = nlohmann::json::object();
+    json_fields w(p);
+    bool exists = false;
+    hooks_.trace_player(w, exists);
+    if (exists) player = std::move(p);
+  }
+  line["player"] = std::move(player);
+  if (!options_.trace_kinds.empty()) {
+    nlohmann::json kinds = nlohmann::json::object();
+    for (const auto& name : options_.trace_kinds) kinds[name] = nlohmann::json::array();
+    world_.for_all([&](const instance& i) {
+      const std::string name = i.kind_ref().name;
+      if (!kinds.contains(name)) return;
+      nlohmann::json j = {{"id", i.id}, {"x", i.x}, {"y", i.y}};
+      json_fields w(j);
+      i.trace_fields(w);
+      kinds[name].push_back(std::move(j));
+    });
+    line["instances"] = std::move(kinds);
+  }
+  trace_ << line.dump() << '\n';
+}
+
+int app_main(int argc, char** argv, const game_hooks& hooks) {
+  app_options options;
+  if (auto status = parse_command_line(argc, argv, options)) return *status;
+  session s(options, hooks);
+  std::string error;
+  if (!s.init(&error)) {
+    std::cerr << "zogbim: " << error << "\n";
+    return 1;
+  }
+  while (!s.finished()) s.run_frame();
+  return 0;
+}
+
+}  // namespace zb

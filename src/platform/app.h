@@ -1,0 +1,81 @@
+// The program around the world: the command line, the frame loop and its pacing, input from SDL
+// or a script, recording and replay, the trace and screenshots.
+//
+// A `session` is one run of the game; the executable runs one from the command line, and
+// scenario tests run one in-process, headless, frame by frame.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/world.h"
+
+namespace zb {
+
+// What the game gives the runtime: its rooms and what the trace shows of its state.
+struct game_hooks {
+  std::function<std::vector<room_def>()> rooms;
+  std::function<void(trace_writer& state)> trace_state;     // every scalar field of the game state
+  std::function<void(trace_writer& player, bool& exists)> trace_player;
+  std::function<void()> on_restart;                         // before the boot runs again
+};
+
+struct app_options {
+  std::optional<std::uint64_t> seed;
+  bool headless = false;
+  std::int64_t frames = -1;  // -1: until the window closes
+  std::string start_room;
+  std::filesystem::path save_dir;
+  platform_kind platform = platform_kind::os_linux;
+  std::vector<input_event> input;
+  std::filesystem::path trace_file;
+  std::vector<std::string> trace_kinds;
+  std::filesystem::path screenshot_file;
+  std::int64_t at_frame = -1;
+  std::filesystem::path record_file;
+  std::filesystem::path assets_dir;  // empty: found next to the program or in the source tree
+};
+
+// Parses the command line. Returns the exit status to stop with (0 for --help/--version, 2 for
+// a bad flag or input script, with a message on stderr), or nothing to go on and run.
+std::optional<int> parse_command_line(int argc, char** argv, app_options& out);
+
+class session {
+ public:
+  session(app_options options, game_hooks hooks);
+  ~session();
+  bool init(std::string* error);
+  void run_frame();          // one whole frame, paced in wall time unless headless
+  void run_frames(std::int64_t n);
+  bool finished() const;
+  world& game_world() { return world_; }
+  std::int64_t frame() const { return world_.frame(); }
+
+ private:
+  void poll_sdl_events(std::vector<input_event>& out);
+  void write_trace();
+  void pace();
+
+  app_options options_;
+  game_hooks hooks_;
+  world world_;
+  std::size_t next_input_ = 0;
+  std::ofstream trace_, record_;
+  std::vector<const kind_info*> trace_kinds_;
+  bool sdl_events_ = false;
+  bool quit_ = false;
+  double next_deadline_ = 0;
+  std::vector<double> frame_times_;
+  double last_fps_recorded_ = -1;
+  void* gamepad_ = nullptr;
+};
+
+int app_main(int argc, char** argv, const game_hooks& hooks);
+
+}  // namespace zb

@@ -1,0 +1,99 @@
+// Drawing: one interface for the game, two backends behind it.
+//
+// The window backend draws with SDL_Renderer (GPU where present); the headless backend draws the
+// same calls with SDL's software renderer on a surface, with no window or display, so screenshots
+// work in CI. The room is drawn into a 1280 x 720 room target shifted by view 0's position; at the
+// end of the frame that target is composed onto the screen picture rotated by the view angle, the
+// GUI layer goes on top unrotated, and the screen picture is letterboxed into the window.
+//
+// Coordinates are room pixels (GUI: screen pixels of the 1280 x 720 picture), y down;
+// angles are degrees counter-clockwise.
+#pragma once
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/assets.h"
+#include "platform/color.h"
+
+namespace zb {
+
+struct draw_config {
+  bool headless = false;     // no window: the software renderer on a surface
+  int width = 1280, height = 720;
+  std::string title = "Zog Bim";
+  bool vsync = true;
+};
+
+bool draw_init(const draw_config& config, std::string* error = nullptr);
+void draw_shutdown();
+
+// Frame bracket, called by the main loop. With capture false (headless frames nobody looks at)
+// every draw call of the frame is skipped cheaply.
+void draw_begin_frame(bool capture);
+void draw_set_view(double x, double y, double angle);
+void draw_begin_gui();
+void draw_end_frame();
+bool draw_save_screenshot(const std::filesystem::path& file);  // the last composed picture, PNG
+void draw_toggle_fullscreen();
+void draw_display_size(int& width, int& height);  // the display (phones: the screen), in pixels
+// Pretends the display has this size (tests, and simulated phones); 0 x 0 asks the system again.
+void draw_set_display_size(int width, int height);
+void draw_resize_render_surface(int width, int height);  // phones' surface sizing
+
+enum class halign { left, center, right };
+enum class valign { top, middle, bottom };
+
+void draw_clear(rgb color);
+void draw_sprite(sprite_ref spr, double frame, double x, double y);
+void draw_sprite_ext(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
+                     double angle, rgb blend, double alpha);
+// The same, with the colours turned to grey first (locked characters in the shop).
+void draw_sprite_grey(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
+                      double angle, rgb blend, double alpha);
+// The corners may come in any order; the right and bottom edges are exclusive.
+void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline = false);
+void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha);
+
+struct strip_vertex {
+  double x, y;
+  rgb color;
+  double alpha;
+  double u = 0, v = 0;  // over the texture sprite's first frame, 0..1; clamped, not repeated
+};
+void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref texture = nullptr);
+
+// Text is UTF-8; fonts carry ASCII and the typographic apostrophe (others show as '?').
+// Text: '#' breaks a line ("\\#" is a '#' itself). The font, alignment, colour and alpha are drawing state, as in
+// draw_set_font; each call may override scale and angle.
+void draw_set_font(font_ref font);
+void draw_set_halign(halign h);
+void draw_set_valign(valign v);
+void draw_text(double x, double y, std::string_view text, rgb color, double alpha);
+void draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
+                           double angle, rgb color, double alpha);
+double string_width(std::string_view text);   // in the current font, unscaled; widest line
+double string_height(std::string_view text);
+
+// Blend mode: normal, or additive (source alpha, one).
+void gpu_set_blendmode_add(bool additive);
+
+// Render surfaces. Ids are small integers; -1 is none.
+int surface_create(int width, int height);
+void surface_free(int surface);
+bool surface_exists(int surface);
+int surface_get_width(int surface);
+int surface_get_height(int surface);
+void surface_set_target(int surface);   // draws go into the surface until reset
+void surface_reset_target();
+// Copies the last composed screen picture into it, pixel for pixel from its top-left corner.
+void surface_copy_screen(int surface);
+// Saves the part of the rectangle that lies on the surface; false (logged) when none does.
+bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height);
+void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
+                      double alpha);
+int render_surface_width();   // the surface the game is drawn into (1280 x 720 unless resized)
+int render_surface_height();
+
+}  // namespace zb

@@ -1,0 +1,16 @@
+// Durations are frame counts that the game often computes as fractions of room_speed
+// (room_speed / 3 at 50 frames a second is 16.67). A fractional count is made whole by rounding
+// up: the alarm or tween ends on the first frame at which the whole duration has passed, so a
+// positive duration never collapses to zero frames. Negative counts mean "off".
+#pragma once
+#include <cmath>
+
+namespace zb {
+
+inline int whole_frames(double frames) {
+  if (frames < 0) return -1;
+  // The small tolerance keeps 50 * 0.3 (= 15.000000000000002) at 15.
+  return static_cast<int>(std::ceil(frames - 1e-9));
+}
+
+}  // namespace zb

@@ -1,0 +1,231 @@
+#include "platform/input.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace zb {
+
+std::optional<key_code> key_from_name(std::string_view name) {
+  static constexpr std::pair<std::string_view, key_code> named[] = {
+      {"left", vk_left}, {"right", vk_right}, {"up", vk_up},       {"down", vk_down},
+      {"enter", vk_enter}, {"backspace", vk_backspace}, {"f11", vk_f11}};
+  for (auto [n, k] : named)
+    if (n == name) return k;
+  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+    return static_cast<key_code>(name[0]);
+  return std::nullopt;
+}
+
+std::string key_name(key_code key) {
+  switch (key) {
+    case vk_left: return "left";
+    case vk_right: return "right";
+    case vk_up: return "up";
+    case vk_down: return "down";
+    case vk_enter: return "enter";
+    case vk_backspace: return "backspace";
+    case vk_f11: return "f11";
+    default: return std::string(1, static_cast<char>(key));
+  }
+}
+
+namespace {
+
+struct event_syntax {
+  std::string_view name;
+  input_kind kind;
+  int numbers;  // numeric arguments after the name (key events take a key name instead)
+};
+constexpr event_syntax syntax[] = {
+    {"key_down", input_kind::key_down, 0},     {"key_up", input_kind::key_up, 0},
+    {"mouse_down", input_kind::mouse_down, 2}, {"mouse_up", input_kind::mouse_up, 2},
+    {"mouse_move", input_kind::mouse_move, 2}, {"touch_down", input_kind::touch_down, 3},
+    {"touch_up", input_kind::touch_up, 1},     {"tilt", input_kind::tilt, 1},
+    {"stick", input_kind::stick, 1},           {"fps", input_kind::fps, 1}};
+
+std::vector<std::string_view> split(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+bool parse_number(std::string_view word, double& out) {
+  const char* end = word.data() + word.size();
+  auto [p, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+}  // namespace
+
+std::optional<input_event> parse_input_line(std::string_view line, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<input_event> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  const auto words = split(line);
+  if (words.size() < 2) return fail("expected 'FRAME EVENT ARGS'");
+  input_event e;
+  {
+    const char* end = words[0].data() + words[0].size();
+    auto [p, ec] = std::from_chars(words[0].data(), end, e.frame);
+    if (ec != std::errc() || p != end || e.frame < 0)
+      return fail("frame '" + std::string(words[0]) + "' is not a whole number >= 0");
+  }
+  const event_syntax* s = nullptr;
+  for (const auto& candidate : syntax)
+    if (candidate.name == words[1]) s = &candidate;
+  if (!s) return fail("unknown event '" + std::string(words[1]) + "'");
+  e.kind = s->kind;
+  const std::size_t args = words.size() - 2;
+  if (s->kind == input_kind::key_down || s->kind == input_kind::key_up) {
+    if (args != 1) return fail(std::string(s->name) + " takes one key name");
+    auto k = key_from_name(words[2]);
+    if (!k) return fail("unknown key '" + std::string(words[2]) + "'");
+    e.key = *k;
+    return e;
+  }
+  if (args != static_cast<std::size_t>(s->numbers))
+    return fail(std::string(s->name) + " takes " + std::to_string(s->numbers) + " number(s)");
+  double v[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < args; ++i)
+    if (!parse_number(words[2 + i], v[i])) return fail("'" + std::string(words[2 + i]) + "' is not a number");
+  switch (s->kind) {
+    case input_kind::touch_down:
+    case input_kind::touch_up:
+      if (v[0] != 0 && v[0] != 1) return fail("touch index must be 0 or 1");
+      e.index = static_cast<int>(v[0]);
+      e.x = v[1];
+      e.y = v[2];
+      break;
+    default:
+      e.x = v[0];
+      e.y = v[1];
+  }
+  return e;
+}
+
+std::string format_input_event(const input_event& e) {
+  std::ostringstream out;
+  out.precision(17);
+  out << e.frame << ' ' << syntax[static_cast<int>(e.kind)].name;
+  switch (e.kind) {
+    case input_kind::key_down:
+    case input_kind::key_up: out << ' ' << key_name(e.key); break;
+    case input_kind::mouse_down:
+    case input_kind::mouse_up:
+    case input_kind::mouse_move: out << ' ' << e.x << ' ' << e.y; break;
+    case input_kind::touch_down: out << ' ' << e.index << ' ' << e.x << ' ' << e.y; break;
+    case input_kind::touch_up: out << ' ' << e.index; break;
+    case input_kind::tilt:
+    case input_kind::stick:
+    case input_kind::fps: out << ' ' << e.x; break;
+  }
+  return out.str();
+}
+
+bool parse_input_script(std::string_view text, std::vector<input_event>& out, std::string* error) {
+  std::size_t number = 0, start = 0;
+  std::int64_t last_frame = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    ++number;
+    start = end + 1;
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    std::string why;
+    auto e = parse_input_line(line, &why);
+    if (e && e->frame < last_frame) why = "frames must not go backwards", e.reset();
+    if (!e) {
+      if (error) *error = "line " + std::to_string(number) + ": " + why + ": '" + std::string(line) + "'";
+      return false;
+    }
+    last_frame = e->frame;
+    out.push_back(*e);
+    if (end == text.size()) break;
+  }
+  return true;
+}
+
+void input_state::begin_frame() {
+  pressed_.fill(false);
+  released_.fill(false);
+  mouse_.pressed = mouse_.released = false;
+  for (auto& t : touch_) t.pressed = t.released = false;
+}
+
+namespace {
+void press(touch_point& t, double x, double y) {
+  if (!t.held) t.pressed = true;
+  t.held = true;
+  t.x = x;
+  t.y = y;
+}
+void lift(touch_point& t) {
+  if (t.held) t.released = true;
+  t.held = false;
+}
+}  // namespace
+
+void input_state::apply(const input_event& e, bool mouse_is_touch0) {
+  switch (e.kind) {
+    case input_kind::key_down:
+      if (!valid(e.key)) break;
+      if (!held_[e.key]) pressed_[e.key] = true;
+      held_[e.key] = true;
+      break;
+    case input_kind::key_up:
+      if (!valid(e.key)) break;
+      if (held_[e.key]) released_[e.key] = true;
+      held_[e.key] = false;
+      break;
+    case input_kind::mouse_down:
+      press(mouse_, e.x, e.y);
+      if (mouse_is_touch0) press(touch_[0], e.x, e.y);
+      break;
+    case input_kind::mouse_up:
+      mouse_.x = e.x;
+      mouse_.y = e.y;
+      lift(mouse_);
+      if (mouse_is_touch0) touch_[0].x = e.x, touch_[0].y = e.y, lift(touch_[0]);
+      break;
+    case input_kind::mouse_move:
+      mouse_.x = e.x;
+      mouse_.y = e.y;
+      if (mouse_is_touch0) touch_[0].x = e.x, touch_[0].y = e.y;
+      break;
+    case input_kind::touch_down:
+      press(touch_[e.index], e.x, e.y);
+      // The first touch drives the pointer, so taps work the same with a finger.
+      if (e.index == 0) press(mouse_, e.x, e.y);
+      break;
+    case input_kind::touch_up:
+      lift(touch_[e.index]);
+      if (e.index == 0) lift(mouse_);
+      break;
+    case input_kind::tilt: tilt_ = e.x; break;
+    case input_kind::stick: stick_ = e.x; break;
+    case input_kind::fps: fps_ = e.x; break;
+  }
+}
+
+std::vector<key_code> input_state::keys_pressed() const {
+  std::vector<key_code> keys;
+  for (int k = 1; k < vk_count; ++k)
+    if (pressed_[k]) keys.push_back(static_cast<key_code>(k));
+  return keys;
+}
+
+}  // namespace zb

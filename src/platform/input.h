@@ -1,0 +1,78 @@
+// Input as the game reads it: per-frame keyboard, the mouse (touch point 0 on desktop), two
+// touch points, the first gamepad's left stick and the device tilt.
+//
+// Every source (SDL events, an input script, a replay) becomes the same input_event, applied at
+// the start of the frame it belongs to, which is what makes recordings replay exactly.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zb {
+
+// Keys: lower-case letters and digits by their ASCII code, the rest below.
+enum key_code : int {
+  vk_none = 0,
+  vk_backspace = 8,
+  vk_enter = 13,
+  vk_left = 256,
+  vk_right,
+  vk_up,
+  vk_down,
+  vk_f11,
+  vk_count
+};
+std::optional<key_code> key_from_name(std::string_view name);
+std::string key_name(key_code key);
+
+enum class input_kind { key_down, key_up, mouse_down, mouse_up, mouse_move, touch_down, touch_up, tilt, stick, fps };
+
+struct input_event {
+  std::int64_t frame = 0;
+  input_kind kind = input_kind::key_down;
+  key_code key = vk_none;
+  int index = 0;         // touch point
+  double x = 0, y = 0;   // room pixels; tilt, stick and fps use x
+};
+
+// One script line, "FRAME EVENT ARGS". Returns an error text naming what is wrong.
+std::optional<input_event> parse_input_line(std::string_view line, std::string* error);
+std::string format_input_event(const input_event& e);
+// A whole script; blank lines and lines starting with '#' are skipped. On a bad line, returns
+// false with "line N: ..." in error.
+bool parse_input_script(std::string_view text, std::vector<input_event>& out, std::string* error);
+
+struct touch_point {
+  bool held = false, pressed = false, released = false;
+  double x = 0, y = 0;
+};
+
+class input_state {
+ public:
+  void begin_frame();                   // clears the pressed/released edges of the last frame
+  void apply(const input_event& e, bool mouse_is_touch0);
+
+  bool key_held(key_code k) const { return valid(k) && held_[k]; }
+  bool key_pressed(key_code k) const { return valid(k) && pressed_[k]; }
+  bool key_released(key_code k) const { return valid(k) && released_[k]; }
+  std::vector<key_code> keys_pressed() const;
+
+  const touch_point& mouse() const { return mouse_; }
+  const touch_point& touch(int i) const { return touch_[i == 1 ? 1 : 0]; }
+  double tilt() const { return tilt_; }
+  double stick_x() const { return stick_; }
+  std::optional<double> measured_fps() const { return fps_; }
+
+ private:
+  static bool valid(key_code k) { return k > 0 && k < vk_count; }
+  std::array<bool, vk_count> held_{}, pressed_{}, released_{};
+  touch_point mouse_;
+  std::array<touch_point, 2> touch_{};
+  double tilt_ = 0, stick_ = 0;
+  std::optional<double> fps_;
+};
+
+}  // namespace zb

@@ -1,0 +1,36 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace zb {
+namespace {
+bool capturing = false;
+std::string captured;
+std::set<std::string, std::less<>> once_keys;
+}  // namespace
+
+void debug_log(std::string_view line) {
+  if (capturing) {
+    captured.append(line);
+    captured.push_back('\n');
+  }
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void debug_log_once(std::string_view key, std::string_view line) {
+  if (once_keys.contains(key)) return;
+  once_keys.emplace(key);
+  debug_log(line);
+}
+
+void debug_log_capture(bool on) {
+  capturing = on;
+  captured.clear();
+  if (on) once_keys.clear();
+}
+
+std::string_view debug_log_captured() { return captured; }
+
+}  // namespace zb

@@ -1,0 +1,305 @@
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace zb {
+
+namespace {
+world* current_world = nullptr;
+using alarm_handler = void (instance::*)();
+constexpr alarm_handler alarm_handlers[12] = {
+    &instance::on_alarm_0, &instance::on_alarm_1, &instance::on_alarm_2,  &instance::on_alarm_3,
+    &instance::on_alarm_4, &instance::on_alarm_5, &instance::on_alarm_6,  &instance::on_alarm_7,
+    &instance::on_alarm_8, &instance::on_alarm_9, &instance::on_alarm_10, &instance::on_alarm_11};
+}  // namespace
+
+world::world() {
+  if (!current_world) current_world = this;
+}
+
+world::~world() {
+  if (current_world == this) current_world = nullptr;
+}
+
+world& world::current() {
+  assert(current_world && "no world is running");
+  return *current_world;
+}
+
+void world::set_current(world* w) { current_world = w; }
+
+world* world::current_or_null() { return current_world; }
+
+void world::set_rooms(std::vector<room_def> rooms) { rooms_ = std::move(rooms); }
+
+int world::room_index(const std::string& name) const {
+  for (std::size_t i = 0; i < rooms_.size(); ++i)
+    if (rooms_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void world::start(int first_room) { change_room(first_room); }
+
+void world::room_goto(int index) {
+  if (room_ == 0 && boot_redirect >= 0) index = std::exchange(boot_redirect, -1);
+  if (index < 0 || index >= room_count()) return;
+  pending_room_ = index;
+}
+
+void world::game_restart() { pending_restart_ = true; }
+
+void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
+  (void)inst->kind_ref();  // registers the kind, so the trace counts it from now on
+  inst->id = next_id_++;
+  inst->order_ = next_order_++;
+  inst->x = inst->xstart = inst->xprevious = x;
+  inst->y = inst->ystart = inst->yprevious = y;
+  by_id_[inst->id] = inst.get();
+  instances_.push_back(std::move(inst));
+}
+
+void world::destroy(instance& inst) {
+  if (inst.destroyed_) return;
+  inst.destroyed_ = true;
+  inst.tweens_.clear();
+  inst.on_destroy();
+}
+
+instance* world::find(std::int64_t id) const {
+  auto it = by_id_.find(id);
+  return it == by_id_.end() || it->second->destroyed_ ? nullptr : it->second;
+}
+
+template <class F>
+void world::each_active(F&& fn) {
+  const std::size_t n = instances_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    instance* p = instances_[i].get();
+    if (p->active()) fn(*p);
+  }
+}
+
+void world::fire_alarms(instance& inst) {
+  for (int i = 0; i < 12 && inst.active(); ++i) {
+    int& a = inst.alarm[i].frames_;
+    if (a < 0) continue;
+    if (--a == 0) {
+      a = -1;  // the handler may set it again
+      (inst.*alarm_handlers[i])();
+    }
+    if (a < -1) a = -1;
+  }
+}
+
+void world::run_step() {
+  each_active([](instance& i) {
+    i.xprevious = i.x;
+    i.yprevious = i.y;
+  });
+  each_active([](instance& i) { i.on_begin_step(); });
+  each_active([](instance& i) {
+    // A tween may be replayed or stopped by a handler, so walk a copy.
+    auto running = i.tweens_;
+    for (tween* t : running) t->advance(i);
+    std::erase_if(i.tweens_, [](tween* t) { return !t->running(); });
+  });
+  each_active([this](instance& i) { fire_alarms(i); });
+  const auto keys = input.keys_pressed();
+  if (!keys.empty())
+    each_active([&](instance& i) {
+      for (key_code k : keys)
+        if (i.active()) i.on_key_press(k);
+    });
+  if (input.mouse().released) {
+    const double px = input.mouse().x, py = input.mouse().y;
+    each_active([&](instance& i) {
+      const bbox b = i.bounds();
+      if (!b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom) i.on_tap();
+    });
+  }
+  each_active([](instance& i) {
+    i.on_step();
+    if (i.sprite_index && i.image_speed != 0 && i.sprite_index->frames > 0) {
+      i.image_index += i.image_speed;
+      const double n = i.sprite_index->frames;
+      if (i.image_index >= n || i.image_index < 0) i.image_index -= std::floor(i.image_index / n) * n;
+    }
+  });
+  each_active([this](instance& i) {
+    if (i.collides_with.empty()) return;
+    const bbox mine = i.bounds();
+    if (mine.empty()) return;
+    const std::size_t n = instances_.size();
+    for (std::size_t j = 0; j < n && i.active(); ++j) {
+      instance& other = *instances_[j];
+      if (&other == &i || !other.active()) continue;
+      const bool wanted = std::any_of(i.collides_with.begin(), i.collides_with.end(),
+                                      [&](const kind_info* k) { return other.kind_ref().is_a(*k); });
+      if (wanted && overlaps(mine, other.bounds())) i.on_collision(other);
+    }
+  });
+  each_active([](instance& i) { i.on_end_step(); });
+  each_active([this](instance& i) {
+    const bbox b = i.bounds();
+    const bool outside = b.right <= 0 || b.left >= room_width_ || b.bottom <= 0 || b.top >= room_height_ ||
+                         (b.empty() && (i.x < 0 || i.x >= room_width_ || i.y < 0 || i.y >= room_height_));
+    if (outside) i.on_outside_room();
+  });
+}
+
+void world::run_draw() {
+  draw_order_.clear();
+  for (const auto& p : instances_)
+    if (p->active() && p->visible) draw_order_.push_back(p.get());
+  std::stable_sort(draw_order_.begin(), draw_order_.end(),
+                   [](const instance* a, const instance* b) { return a->depth > b->depth; });
+  for (instance* i : draw_order_)
+    if (i->active()) i->on_pre_draw();
+  for (instance* i : draw_order_)
+    if (i->active()) i->on_draw();
+}
+
+void world::run_draw_gui() {
+  for (instance* i : draw_order_)
+    if (i->active()) i->on_draw_gui();
+}
+
+void world::end_frame() {
+  ++frame_;
+  if (pending_restart_) {
+    pending_restart_ = false;
+    pending_room_ = -1;
+    instances_.clear();
+    by_id_.clear();
+    if (on_game_restart) on_game_restart();
+    change_room(0);
+    return;
+  }
+  std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
+    if (!p->destroyed_) return false;
+    by_id_.erase(p->id);
+    return true;
+  });
+  if (pending_room_ >= 0) {
+    const int target = pending_room_;
+    pending_room_ = -1;
+    change_room(target);
+  }
+}
+
+void world::change_room(int index) {
+  // Leaving a room ends its instances without their destroy handlers: nothing of the old room
+  // should act (spawn debris, save) on the way out.
+  std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
+    if (p->persistent && !p->destroyed_) return false;
+    by_id_.erase(p->id);
+    return true;
+  });
+  room_ = index;
+  const room_def& r = rooms_.at(index);
+  room_width_ = r.width;
+  room_height_ = r.height;
+  room_speed = r.speed;
+  view = view_state{};
+  view.width = r.width;
+  view.height = r.height;
+  if (r.build) r.build();
+}
+
+instance* world::first_of(const kind_info& k) const {
+  for (const auto& p : instances_)
+    if (p->active() && p->kind_ref().is_a(k)) return p.get();
+  return nullptr;
+}
+
+int world::count_exact(const kind_info& k) const {
+  int n = 0;
+  for (const auto& p : instances_)
+    if (!p->destroyed_ && &p->kind_ref() == &k) ++n;
+  return n;
+}
+
+instance* world::nearest_of(const kind_info& k, double px, double py) const {
+  instance* best = nullptr;
+  double best_d = std::numeric_limits<double>::infinity();
+  for (const auto& p : instances_) {
+    if (!p->active() || !p->kind_ref().is_a(k)) continue;
+    const double d = std::hypot(p->x - px, p->y - py);
+    if (d < best_d) best_d = d, best = p.get();
+  }
+  return best;
+}
+
+bool world::overlaps(const bbox& a, const bbox& b) {
+  return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+         b.top < a.bottom;
+}
+
+bool world::line_hits(const bbox& b, double x1, double y1, double x2, double y2) {
+  if (b.empty()) return false;
+  // Liang-Barsky clipping of the segment against the rectangle.
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - b.left, b.right - x1, y1 - b.top, b.bottom - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+double world::bbox_distance(const bbox& a, const bbox& b) {
+  const double dx = std::max({0.0, b.left - a.right, a.left - b.right});
+  const double dy = std::max({0.0, b.top - a.bottom, a.top - b.bottom});
+  return std::hypot(dx, dy);
+}
+
+instance* world::meeting_of(const kind_info& k, const instance& self, const bbox& box) const {
+  for (const auto& p : instances_)
+    if (p.get() != &self && p->active() && p->kind_ref().is_a(k) && overlaps(box, p->bounds())) return p.get();
+  return nullptr;
+}
+
+instance* world::point_of(const kind_info& k, double px, double py, const instance* notme) const {
+  for (const auto& p : instances_) {
+    if (p.get() == notme || !p->active() || !p->kind_ref().is_a(k)) continue;
+    const bbox b = p->bounds();
+    if (!b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom) return p.get();
+  }
+  return nullptr;
+}
+
+instance* world::line_of(const kind_info& k, double x1, double y1, double x2, double y2,
+                         const instance* notme) const {
+  for (const auto& p : instances_)
+    if (p.get() != notme && p->active() && p->kind_ref().is_a(k) && line_hits(p->bounds(), x1, y1, x2, y2))
+      return p.get();
+  return nullptr;
+}
+
+void world::deactivate_all_but(const instance* keep) {
+  for (const auto& p : instances_)
+    if (p.get() != keep) p->active_ = false;
+}
+
+void world::activate_all() {
+  for (const auto& p : instances_) p->active_ = true;
+}
+
+void world::for_all(const std::function<void(const instance&)>& fn) const {
+  for (const auto& p : instances_)
+    if (!p->destroyed_) fn(*p);
+}
+
+}  // namespace zb

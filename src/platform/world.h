@@ -1,0 +1,190 @@
+// The world: the instances of the current room, the room table, the frame order and the
+// runtime services (alarms, tweens, collisions, random, view, input) that the game's kinds use.
+//
+// One frame runs, for every active instance: begin-step, tweens, alarms 0-11, key presses and
+// taps, step, collisions, end-step, outside-the-room notices; then (if drawing is on) pre-draw,
+// draw by depth (deepest first) and GUI draw. Instances destroyed during the frame leave the
+// lists at its end; a room change asked for during the frame happens after its drawing, and the
+// new room's instances are created then, so the next frame is the new room's first.
+//
+// Loops over a kind visit the instances that existed when the loop began; an instance destroyed
+// in the loop is skipped from then on. Deactivated instances are invisible to every query.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/instance.h"
+#include "platform/random.h"
+
+namespace zb {
+
+struct room_def {
+  std::string name;
+  int width = 1280, height = 720;
+  double speed = 50;
+  std::function<void()> build;  // creates the instances that stand in the room
+};
+
+enum class platform_kind { os_linux, os_windows, os_android, os_browser };
+
+struct view_state {
+  double x = 0, y = 0, angle = 0;  // angle in degrees counter-clockwise
+  double width = 1280, height = 720;
+  double port_width = 1280, port_height = 720;  // the on-screen size
+};
+
+class world {
+ public:
+  world();
+  ~world();
+  world(const world&) = delete;
+  world& operator=(const world&) = delete;
+
+  // Rooms. start() builds the first room; the game's tables come in before it.
+  void set_rooms(std::vector<room_def> rooms);
+  void start(int first_room = 0);
+  int room() const { return room_; }
+  const room_def& room_info(int index) const { return rooms_.at(index); }
+  int room_count() const { return static_cast<int>(rooms_.size()); }
+  int room_index(const std::string& name) const;  // -1 when unknown
+  double room_width() const { return room_width_; }
+  double room_height() const { return room_height_; }
+  void room_goto(int index);
+  void room_goto_next() { room_goto(room_ + 1); }
+  void room_restart() { room_goto(room_); }
+  // Ends every instance, persistent ones too, and runs the first room again.
+  void game_restart();
+  void game_end() { quit_ = true; }
+  bool quit_requested() const { return quit_; }
+  std::function<void()> on_game_restart;  // the app stops sounds and the like
+
+  double room_speed = 50;
+  view_state view;
+  random_source random;
+  input_state input;
+  platform_kind platform = platform_kind::os_linux;
+  double measured_fps = 50;  // over the last second of wall time
+  // --start-room: the boot's move out of the first room goes to this room instead.
+  int boot_redirect = -1;
+  bool draw_enabled = true;  // switched off, no draw handler runs and the screen keeps its picture
+
+  // Frames.
+  void run_step();   // everything up to the outside-the-room notices
+  void run_draw();   // pre-draw and draw (the caller brackets it with the drawing module)
+  void run_draw_gui();
+  void end_frame();  // removes destroyed instances and performs a pending room change
+  std::int64_t frame() const { return frame_; }
+
+  // Instances.
+  template <class T>
+  T& create(double x, double y) {
+    static_assert(std::is_base_of_v<instance, T>);
+    auto owned = std::make_unique<T>();
+    T& inst = *owned;
+    adopt(std::move(owned), x, y);
+    inst.on_create();
+    return inst;
+  }
+  void destroy(instance& inst);
+  instance* find(std::int64_t id) const;
+  template <class T>
+  T* find(std::int64_t id) const {
+    instance* i = find(id);
+    return i && i->active() && i->is<T>() ? static_cast<T*>(i) : nullptr;
+  }
+
+  template <class T = instance, class F>
+  void each(F&& fn) {
+    const auto& k = T::kind();
+    const std::size_t n = instances_.size();  // those created in the loop are not visited
+    ++looping_;
+    for (std::size_t i = 0; i < n; ++i) {
+      instance* p = instances_[i].get();
+      if (p->active() && p->kind_ref().is_a(k)) fn(static_cast<T&>(*p));
+    }
+    --looping_;
+  }
+  template <class T>
+  int count() const {
+    int n = 0;
+    for (const auto& p : instances_)
+      if (p->active() && p->kind_ref().is_a(T::kind())) ++n;
+    return n;
+  }
+  template <class T>
+  bool exists() const { return first<T>() != nullptr; }
+  template <class T>
+  T* first() const { return static_cast<T*>(first_of(T::kind())); }
+  template <class T>
+  T* nth(int n) const {
+    for (const auto& p : instances_)
+      if (p->active() && p->kind_ref().is_a(T::kind()) && n-- == 0) return static_cast<T*>(p.get());
+    return nullptr;
+  }
+  template <class T>
+  T* nearest(double px, double py) const { return static_cast<T*>(nearest_of(T::kind(), px, py)); }
+  int count_exact(const kind_info& k) const;  // without children, for the trace
+
+  // Collisions against collision masks (axis-aligned rectangles that scale with the instance).
+  template <class T>
+  T* place_meeting(const instance& self, double px, double py) const {
+    return static_cast<T*>(meeting_of(T::kind(), self, self.bounds_at(px, py)));
+  }
+  template <class T>
+  T* collision_point(double px, double py, const instance* notme = nullptr) const {
+    return static_cast<T*>(point_of(T::kind(), px, py, notme));
+  }
+  template <class T>
+  T* collision_line(double x1, double y1, double x2, double y2, const instance* notme = nullptr) const {
+    return static_cast<T*>(line_of(T::kind(), x1, y1, x2, y2, notme));
+  }
+  static bool overlaps(const bbox& a, const bbox& b);
+  static bool line_hits(const bbox& b, double x1, double y1, double x2, double y2);
+  static double bbox_distance(const bbox& a, const bbox& b);
+
+  void deactivate_all_but(const instance* keep);
+  void activate_all();
+
+  // Visits every live instance (active or not) in creation order, for the trace.
+  void for_all(const std::function<void(const instance&)>& fn) const;
+
+  // The world the game's free functions act on.
+  static world& current();
+  static world* current_or_null();
+  static void set_current(world* w);
+  std::filesystem::path save_dir;  // where saved files live
+
+ private:
+  void adopt(std::unique_ptr<instance> inst, double x, double y);
+  instance* first_of(const kind_info& k) const;
+  instance* nearest_of(const kind_info& k, double px, double py) const;
+  instance* meeting_of(const kind_info& k, const instance& self, const bbox& box) const;
+  instance* point_of(const kind_info& k, double px, double py, const instance* notme) const;
+  instance* line_of(const kind_info& k, double x1, double y1, double x2, double y2, const instance* notme) const;
+  void change_room(int index);
+  void fire_alarms(instance& inst);
+  template <class F>
+  void each_active(F&& fn);
+
+  std::vector<room_def> rooms_;
+  std::vector<std::unique_ptr<instance>> instances_;
+  std::unordered_map<std::int64_t, instance*> by_id_;
+  std::vector<instance*> draw_order_;
+  std::int64_t next_id_ = 100001;
+  std::int64_t next_order_ = 0;
+  std::int64_t frame_ = 0;
+  int room_ = 0;
+  int pending_room_ = -1;
+  bool pending_restart_ = false;
+  double room_width_ = 1280, room_height_ = 720;
+  int looping_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace zb

@@ -1,0 +1,11 @@
+// Loading and saving the settings and character files, and the records controller.
+#pragma once
+
+namespace zb {
+
+void init_datamap_characters();  // sets up the character tables and loads the character file
+void init_datamap();             // loads the settings file over the starting values
+void change_datamap();           // saves the settings file
+void create_records_controller();
+
+}  // namespace zb
