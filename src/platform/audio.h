@@ -30,15 +30,15 @@ void audio_advance(double seconds);  // headless clock; the device backend ignor
 voice_id audio_play_sound(sound_ref sound, int priority, bool loop);
 void audio_sound_pitch(voice_id voice, double pitch);
 void audio_sound_gain(voice_id voice, double gain, double milliseconds = 0);
-void audio_sound_pitch(sound_ref sound, double pitch);   // every voice of the sound, and later plays
-void audio_sound_gain(sound_ref sound, double gain, double milliseconds = 0);
+void audio_sound_pitch(sound_ref sound, double pitch);  // every voice of the sound, and later plays
+void audio_sound_gain(sound_ref sound, double gain, double milliseconds = 0);  // likewise
 void audio_stop_sound(voice_id voice);
-void audio_stop_sound(sound_ref sound);                  // every voice of the sound
+void audio_stop_sound(sound_ref sound);  // every voice of the sound
 void audio_stop_all();
 void audio_pause_all();
 void audio_resume_all();
 bool audio_is_playing(voice_id voice);
-bool audio_is_playing(sound_ref sound);   // any voice of the sound, paused ones included
+bool audio_is_playing(sound_ref sound);  // any voice of the sound, paused ones included
 bool audio_is_paused(voice_id voice);
 bool audio_is_paused(sound_ref sound);
 

@@ -1,0 +1,104 @@
+// The voice table behind the audio functions, with no device of its own: the SDL callback calls
+// render() for each buffer it needs, the headless backend calls advance() with the frame clock.
+// Both reach the same bookkeeping (advance), so positions, fades, loop ends and the end of a
+// non-looped voice follow the same rules with or without a device.
+//
+// Priority: a higher number is more important. When every voice is taken, the lowest-priority
+// voice strictly below the new sound's priority gives way (the oldest of equals); otherwise the
+// new sound is refused.
+//
+// A sound's own pitch and gain multiply those of each of its voices, now and for later plays, so
+// "set the sound's pitch, then play it" gives the new voice that pitch.
+//
+// Pause all pauses the voices that exist at that moment; a sound started afterwards plays
+// normally, and resume all resumes every paused voice where it stood.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/audio_pcm.h"
+
+namespace zb {
+
+constexpr int audio_mix_rate = 48000;  // output frames per second, stereo
+constexpr int audio_max_voices = 32;
+
+// A gain that moves linearly toward a target; `step` is the change per output frame.
+struct audio_gain_ramp {
+  double value = 1;
+  double target = 1;
+  double step = 0;
+
+  void set(double gain, double frames);
+  double at(double frames) const;  // the value after that many frames, without moving
+  void advance(double frames) { value = at(frames); }
+};
+
+class audio_mixer {
+ public:
+  // A null pcm plays silence for `silent_seconds` (a sound whose file failed to load).
+  voice_id play(sound_ref sound, audio_pcm* pcm, double silent_seconds, int priority, bool loop);
+  void stop(voice_id voice);
+  void stop(sound_ref sound);
+  void stop_all();
+  void pause_all();
+  void resume_all();
+  void reset();  // no voices, every sound back to pitch 1 and gain 1
+
+  void set_pitch(voice_id voice, double pitch);
+  void set_pitch(sound_ref sound, double pitch);
+  void set_gain(voice_id voice, double gain, double milliseconds);
+  void set_gain(sound_ref sound, double gain, double milliseconds);
+
+  bool playing(voice_id voice) const;
+  bool playing(sound_ref sound) const;
+  bool paused(voice_id voice) const;
+  bool paused(sound_ref sound) const;
+  double pitch(voice_id voice) const;  // the voice's own, 0 for no voice
+  double pitch(sound_ref sound) const;
+  double gain(voice_id voice) const;  // the voice's own, 0 for no voice
+  double gain(sound_ref sound) const;
+  double position_seconds(voice_id voice) const;  // into the sound, 0 for no voice
+  int voices() const;
+  bool uses(const audio_pcm* pcm) const;  // some voice reads these samples
+
+  // Moves every unpaused voice on by `frames` output frames (fractions allowed).
+  void advance(double frames);
+  // Mixes `frames` stereo frames into `out` (overwriting it), then advances by as much.
+  void render(float* out, int frames);
+
+ private:
+  struct sound_state {
+    double pitch = 1;
+    audio_gain_ramp gain;
+  };
+  struct voice {
+    voice_id id = 0;  // 0: the slot is free
+    sound_ref sound = nullptr;
+    const sound_state* settings = nullptr;
+    audio_pcm* pcm = nullptr;      // decodes on demand while rendering
+    double rate = audio_mix_rate;  // source frames per second
+    double length = 0;             // in source frames
+    double position = 0;           // in source frames
+    double pitch = 1;
+    audio_gain_ramp gain;
+    int priority = 0;
+    bool loop = false;
+    bool paused = false;
+  };
+
+  voice* find(voice_id id);
+  const voice* find(voice_id id) const;
+  sound_state& settings(sound_ref sound);
+  double step(const voice& v) const;  // source frames per output frame
+  void mix_voice(voice& v, float* out, int frames);
+
+  std::array<voice, audio_max_voices> voices_{};
+  std::unordered_map<sound_ref, sound_state> sounds_;  // nodes stay put, voices point at them
+  voice_id next_id_ = 1;
+};
+
+}  // namespace zb
