@@ -407,8 +407,10 @@ void session::run_frame() {
   if (shot && f == options_.at_frame && !draw_save_screenshot(options_.screenshot_file))
     debug_log("screenshot: cannot write '" + options_.screenshot_file.string() + "'");
   world_.end_frame();
-  if (options_.headless) audio_advance(1.0 / std::max(world_.room_speed, 1.0));
-  else pace();
+  // Without a device (headless, or none could open) voices follow the frame clock; with one
+  // this does nothing.
+  audio_advance(1.0 / std::max(world_.room_speed, 1.0));
+  if (!options_.headless) pace();
 }
 
 void session::pace() {

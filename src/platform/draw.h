@@ -32,6 +32,8 @@ void draw_shutdown();
 // Frame bracket, called by the main loop. With capture false (headless frames nobody looks at)
 // every draw call of the frame is skipped cheaply.
 void draw_begin_frame(bool capture);
+// The view's top-left corner in the room and its angle: the room picture is turned that many
+// degrees counter-clockwise about the picture's centre.
 void draw_set_view(double x, double y, double angle);
 void draw_begin_gui();
 void draw_end_frame();
@@ -64,9 +66,9 @@ struct strip_vertex {
 };
 void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref texture = nullptr);
 
-// Text is UTF-8; fonts carry ASCII and the typographic apostrophe (others show as '?').
-// Text: '#' breaks a line ("\\#" is a '#' itself). The font, alignment, colour and alpha are drawing state, as in
-// draw_set_font; each call may override scale and angle.
+// Text is UTF-8; fonts carry ASCII and the typographic apostrophe (others show as '?'). '#' breaks
+// a line ("\\#" is a '#' itself). The font and alignment are drawing state; each call gives its
+// colour and alpha and may override scale and angle.
 void draw_set_font(font_ref font);
 void draw_set_halign(halign h);
 void draw_set_valign(valign v);

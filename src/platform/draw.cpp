@@ -1,0 +1,395 @@
+// Drawing over SDL_Renderer: the window and headless backends, the frame's two targets, and the
+// plain shapes. Sprites, text and surfaces live in draw_sprite.cpp, draw_font.cpp and
+// draw_surface.cpp.
+//
+// A frame draws the room into the room target (shifted by the view), then composes it onto the
+// screen target turned by the view angle; GUI draws go straight onto the screen target, and the
+// window shows the screen target letterboxed. The screen target always holds the last composed
+// picture, so screenshots and surface_copy_screen read it at any time.
+#include "platform/draw.h"
+
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/draw_internal.h"
+#include "platform/log.h"
+
+namespace zb {
+namespace draw_detail {
+
+draw_state& state() {
+  static draw_state s;
+  return s;
+}
+
+void bind_target(double& offset_x, double& offset_y) {
+  draw_state& s = state();
+  SDL_Texture* target = s.room;
+  offset_x = offset_y = 0;
+  if (!s.surface_stack.empty()) {
+    target = surface_texture(s.surface_stack.back());
+  } else if (s.in_gui) {
+    target = s.screen;
+  } else {
+    offset_x = s.view_x;
+    offset_y = s.view_y;
+  }
+  if (SDL_GetRenderTarget(s.renderer) != target) SDL_SetRenderTarget(s.renderer, target);
+}
+
+SDL_BlendMode blend_mode() { return state().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+placement::placement(double x_, double y_, double xs, double ys, double angle_degrees)
+    : x(x_), y(y_), xscale(xs), yscale(ys) {
+  double a = angle_degrees * M_PI / 180.0;
+  cos_a = std::cos(a);
+  sin_a = std::sin(a);
+}
+
+SDL_FPoint placement::at(double local_x, double local_y) const {
+  double dx = local_x * xscale, dy = local_y * yscale;
+  return SDL_FPoint{static_cast<float>(x + dx * cos_a + dy * sin_a),
+                    static_cast<float>(y - dx * sin_a + dy * cos_a)};
+}
+
+void fill_quad(const SDL_FPoint corners[4], SDL_Color color) {
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], color, SDL_FPoint{0, 0}};
+  static const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetRenderDrawBlendMode(state().renderer, blend_mode());
+  SDL_RenderGeometry(state().renderer, nullptr, v, 4, indices, 6);
+}
+
+bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::uint8_t>& rgba) {
+  SDL_Renderer* r = state().renderer;
+  if (!r || !texture || rect.w <= 0 || rect.h <= 0) return false;
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, texture);
+  rgba.assign(static_cast<std::size_t>(rect.w) * rect.h * 4, 0);
+  bool ok = SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_RGBA32, rgba.data(), rect.w * 4) == 0;
+  SDL_SetRenderTarget(r, before);
+  if (!ok) debug_log(std::string("reading pixels back failed: ") + SDL_GetError());
+  return ok;
+}
+
+bool write_png(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
+  std::filesystem::path temporary = file;
+  temporary += ".tmp";
+  stbi_write_png_compression_level = 1;
+  if (!stbi_write_png(temporary.string().c_str(), width, height, 4, rgba, width * 4)) {
+    debug_log("cannot write the picture " + file.string());
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    debug_log("cannot write the picture " + file.string() + ": " + ec.message());
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace draw_detail
+
+using namespace draw_detail;
+
+namespace {
+
+SDL_Texture* make_target(SDL_Renderer* r, int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
+  SDL_SetRenderTarget(r, t);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_SetRenderTarget(r, nullptr);
+  return t;
+}
+
+bool fail(std::string* error, const std::string& message) {
+  debug_log(message);
+  if (error) *error = message;
+  draw_shutdown();
+  return false;
+}
+
+// Puts the room picture onto the screen target, turned about its centre.
+void compose() {
+  draw_state& s = state();
+  SDL_SetRenderTarget(s.renderer, s.screen);
+  double turn = std::fmod(s.view_angle, 360.0);
+  if (turn == 0) {
+    SDL_SetTextureBlendMode(s.room, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(s.renderer, s.room, nullptr, nullptr);
+  } else {
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_SetTextureBlendMode(s.room, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyEx(s.renderer, s.room, nullptr, nullptr, -s.view_angle, nullptr, SDL_FLIP_NONE);
+  }
+}
+
+}  // namespace
+
+bool draw_init(const draw_config& config, std::string* error) {
+  draw_shutdown();
+  draw_state& s = state();
+  if (config.width <= 0 || config.height <= 0) return fail(error, "the picture size must be positive");
+  s.width = config.width;
+  s.height = config.height;
+  s.headless = config.headless;
+  if (config.headless) {
+    s.headless_surface = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s.headless_surface)
+      return fail(error, std::string("cannot make the drawing surface: ") + SDL_GetError());
+    s.renderer = SDL_CreateSoftwareRenderer(s.headless_surface);
+    if (!s.renderer) return fail(error, std::string("cannot make the software renderer: ") + SDL_GetError());
+  } else {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
+    s.video_started = true;
+    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                                s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) return fail(error, std::string("cannot open the window: ") + SDL_GetError());
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+    if (!s.renderer) {
+      debug_log(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+      s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!s.renderer) return fail(error, std::string("cannot make a renderer: ") + SDL_GetError());
+    // Letterboxing, and mouse events arrive in picture pixels.
+    SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(s.renderer, &info) == 0) s.max_texture_width = info.max_texture_width;
+  s.room = make_target(s.renderer, s.width, s.height);
+  s.screen = make_target(s.renderer, s.width, s.height);
+  if (!s.room || !s.screen)
+    return fail(error, std::string("cannot make the render targets: ") + SDL_GetError());
+  SDL_SetTextureScaleMode(s.room, s.headless ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(s.screen, SDL_ScaleModeLinear);
+  s.capturing = true;
+  s.in_gui = false;
+  s.render_w = s.width;
+  s.render_h = s.height;
+  return true;
+}
+
+void draw_shutdown() {
+  draw_state& s = state();
+  sprites_release();
+  fonts_release();
+  surfaces_release();
+  s.surface_stack.clear();
+  // Destroying the renderer destroys every texture made with it. The software renderer leaks its
+  // view of a texture that is still the target, so the window (or surface) goes back first.
+  if (s.renderer) {
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_DestroyRenderer(s.renderer);
+  }
+  s.renderer = nullptr;
+  s.room = s.screen = nullptr;
+  if (s.headless_surface) SDL_FreeSurface(s.headless_surface);
+  s.headless_surface = nullptr;
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.window = nullptr;
+  if (s.video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  s.video_started = false;
+}
+
+void draw_begin_frame(bool capture) {
+  draw_state& s = state();
+  s.capturing = capture;
+  s.in_gui = false;
+  if (!s.surface_stack.empty()) {
+    debug_log_once("draw-target-left-set", "a surface was still the drawing target at the start of a frame");
+    s.surface_stack.clear();
+  }
+  if (!live()) return;
+  SDL_SetRenderTarget(s.renderer, s.room);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+}
+
+void draw_set_view(double x, double y, double angle) {
+  draw_state& s = state();
+  s.view_x = x;
+  s.view_y = y;
+  s.view_angle = angle;
+}
+
+void draw_begin_gui() {
+  draw_state& s = state();
+  if (s.in_gui) return;
+  if (live()) compose();
+  s.in_gui = true;
+}
+
+void draw_end_frame() {
+  draw_state& s = state();
+  if (live() && !s.in_gui) compose();
+  s.in_gui = false;
+  if (!s.surface_stack.empty()) {
+    debug_log_once("draw-target-left-set-end",
+                   "a surface was still the drawing target at the end of a frame");
+    s.surface_stack.clear();
+  }
+  // The window shows the last composed picture also in frames that drew nothing.
+  if (s.window && s.renderer) {
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_SetTextureBlendMode(s.screen, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(s.renderer, s.screen, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+  }
+}
+
+bool draw_save_screenshot(const std::filesystem::path& file) {
+  draw_state& s = state();
+  if (!s.renderer) {
+    debug_log("cannot save the screenshot " + file.string() + ": drawing is not running");
+    return false;
+  }
+  std::vector<std::uint8_t> rgba;
+  if (!read_pixels(s.screen, SDL_Rect{0, 0, s.width, s.height}, rgba)) return false;
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return write_png(file, s.width, s.height, rgba.data());
+}
+
+void draw_toggle_fullscreen() {
+  draw_state& s = state();
+  if (!s.window) return;
+  bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    debug_log(std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+void draw_display_size(int& width, int& height) {
+  draw_state& s = state();
+  width = 1280;
+  height = 720;
+  if (s.display_override) {
+    width = s.display_w;
+    height = s.display_h;
+    return;
+  }
+  if (!s.window) return;
+  SDL_DisplayMode mode;
+  int index = SDL_GetWindowDisplayIndex(s.window);
+  if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0) {
+    width = mode.w;
+    height = mode.h;
+  }
+}
+
+void draw_set_display_size(int width, int height) {
+  draw_state& s = state();
+  s.display_override = width > 0 && height > 0;
+  s.display_w = width;
+  s.display_h = height;
+}
+
+// The picture is always composed at the room's size and scaled to the window; the size asked for
+// is kept for the game to read back.
+void draw_resize_render_surface(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    debug_log("draw_resize_render_surface: ignoring the size " + std::to_string(width) + " x " +
+              std::to_string(height));
+    return;
+  }
+  state().render_w = width;
+  state().render_h = height;
+}
+
+int render_surface_width() { return state().render_w; }
+int render_surface_height() { return state().render_h; }
+
+void gpu_set_blendmode_add(bool additive) { state().additive = additive; }
+
+void draw_clear(rgb color) {
+  if (!live()) return;
+  double ox, oy;
+  bind_target(ox, oy);
+  SDL_SetRenderDrawColor(state().renderer, color.r, color.g, color.b, 255);
+  SDL_RenderClear(state().renderer);
+}
+
+void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline) {
+  if (!live()) return;
+  double ox, oy;
+  bind_target(ox, oy);
+  SDL_Renderer* r = state().renderer;
+  float left = static_cast<float>(std::min(x1, x2) - ox), top = static_cast<float>(std::min(y1, y2) - oy);
+  float w = static_cast<float>(std::abs(x2 - x1)), h = static_cast<float>(std::abs(y2 - y1));
+  SDL_Color c = to_sdl(color, alpha);
+  SDL_SetRenderDrawBlendMode(r, blend_mode());
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  if (!outline || w <= 2 || h <= 2) {
+    SDL_FRect rect{left, top, w, h};
+    SDL_RenderFillRectF(r, &rect);
+    return;
+  }
+  // One-pixel edges inside the rectangle that do not overlap, so a translucent outline is even.
+  SDL_FRect edges[4] = {{left, top, w, 1},
+                        {left, top + h - 1, w, 1},
+                        {left, top + 1, 1, h - 2},
+                        {left + w - 1, top + 1, 1, h - 2}};
+  SDL_RenderFillRectsF(r, edges, 4);
+}
+
+void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha) {
+  if (!live()) return;
+  double dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
+  if (length == 0 || width <= 0) return;
+  double ox, oy;
+  bind_target(ox, oy);
+  double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+  auto p = [&](double x, double y) { return SDL_FPoint{float(x - ox), float(y - oy)}; };
+  SDL_FPoint corners[4] = {p(x1 + nx, y1 + ny), p(x2 + nx, y2 + ny), p(x2 - nx, y2 - ny),
+                           p(x1 - nx, y1 - ny)};
+  fill_quad(corners, to_sdl(color, alpha));
+}
+
+void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref texture) {
+  if (!live() || vertices.size() < 3) return;
+  double ox, oy;
+  bind_target(ox, oy);
+  sprite_frame frame;
+  bool textured = texture && sprite_frame_of(texture, 0, false, frame);
+  // Texture coordinates cover the first frame only; clamping keeps them off the next frame.
+  auto clamp01 = [](double t) { return t < 0 ? 0.0 : t > 1 ? 1.0 : t; };
+  std::vector<SDL_Vertex> v;
+  v.reserve(vertices.size());
+  for (const strip_vertex& s : vertices) {
+    SDL_FPoint uv{0, 0};
+    if (textured) {
+      uv.x = float((frame.source.x + clamp01(s.u) * frame.source.w) / frame.texture_w);
+      uv.y = float((frame.source.y + clamp01(s.v) * frame.source.h) / frame.texture_h);
+    }
+    v.push_back(SDL_Vertex{SDL_FPoint{float(s.x - ox), float(s.y - oy)}, to_sdl(s.color, s.alpha), uv});
+  }
+  std::vector<int> indices;
+  indices.reserve((vertices.size() - 2) * 3);
+  for (int i = 0; i + 2 < static_cast<int>(vertices.size()); ++i) {
+    indices.insert(indices.end(), {i, i + 1, i + 2});
+  }
+  SDL_Renderer* r = state().renderer;
+  if (textured) {
+    SDL_SetTextureColorMod(frame.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(frame.texture, 255);
+    SDL_SetTextureBlendMode(frame.texture, blend_mode());
+  } else {
+    SDL_SetRenderDrawBlendMode(r, blend_mode());
+  }
+  SDL_RenderGeometry(r, textured ? frame.texture : nullptr, v.data(), static_cast<int>(v.size()),
+                     indices.data(), static_cast<int>(indices.size()));
+}
+
+}  // namespace zb

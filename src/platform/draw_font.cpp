@@ -1,0 +1,276 @@
+// Text: fonts baked with stb_truetype into one atlas each, at the manifest's pixel height.
+//
+// The glyph metrics are baked without a renderer, so string_width and string_height answer the same
+// in a headless run with no drawing at all; the atlas becomes a texture the first time text is
+// drawn. A font that is unknown or unreadable draws each character as a magenta box.
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "platform/draw.h"
+#include "platform/draw_internal.h"
+#include "platform/log.h"
+
+namespace zb {
+namespace draw_detail {
+namespace {
+
+constexpr int first_ascii = 32, ascii_count = 95;  // ' ' to '~'
+constexpr char32_t apostrophe = 0x2019;
+constexpr int apostrophe_slot = ascii_count, slot_count = ascii_count + 1, question_slot = '?' - first_ascii;
+
+struct baked_font {
+  font_asset* owner = nullptr;
+  int revision = -1;
+  bool failed = false;
+  std::vector<unsigned char> ttf;
+  stbtt_fontinfo info{};
+  float scale = 1;
+  int glyph[slot_count] = {};  // glyph indices, for kerning
+  stbtt_packedchar chars[slot_count] = {};
+  int atlas_w = 0, atlas_h = 0;
+  std::vector<unsigned char> coverage;
+  SDL_Texture* texture = nullptr;
+  double ascent = 0, line_height = 0;
+};
+
+std::vector<std::unique_ptr<baked_font>> attached;
+font_ref current_font = nullptr;
+halign current_h = halign::left;
+valign current_v = valign::top;
+
+bool bake(baked_font& b) {
+  const font_asset& f = *b.owner;
+  if (f.placeholder || f.file.empty()) return false;
+  std::filesystem::path path = assets_folder() / f.file;
+  std::ifstream in(path, std::ios::binary);
+  b.ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  int offset = b.ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(b.ttf.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&b.info, b.ttf.data(), offset)) {
+    debug_log_once("font-unreadable:" + path.string(), "font '" + f.name + "': cannot read " + path.string() +
+                                                           " as a TrueType font; drawing boxes");
+    return false;
+  }
+  float size = static_cast<float>(f.size);
+  b.scale = stbtt_ScaleForPixelHeight(&b.info, size);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&b.info, &ascent, &descent, &gap);
+  b.ascent = ascent * b.scale;
+  b.line_height = (ascent - descent + gap) * b.scale;
+  for (int i = 0; i < ascii_count; ++i) b.glyph[i] = stbtt_FindGlyphIndex(&b.info, first_ascii + i);
+  b.glyph[apostrophe_slot] = stbtt_FindGlyphIndex(&b.info, apostrophe);
+
+  stbtt_pack_range ranges[2] = {};
+  ranges[0].font_size = size;
+  ranges[0].first_unicode_codepoint_in_range = first_ascii;
+  ranges[0].num_chars = ascii_count;
+  ranges[0].chardata_for_range = b.chars;
+  ranges[1].font_size = size;
+  ranges[1].first_unicode_codepoint_in_range = static_cast<int>(apostrophe);
+  ranges[1].num_chars = 1;
+  ranges[1].chardata_for_range = b.chars + apostrophe_slot;
+  // The smallest square-ish atlas that holds every glyph.
+  for (int w = 256, h = 256; w <= 4096; (w == h ? w : h) *= 2) {
+    b.coverage.assign(std::size_t(w) * h, 0);
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, b.coverage.data(), w, h, 0, 1, nullptr)) break;
+    int packed = stbtt_PackFontRanges(&pack, b.ttf.data(), 0, ranges, 2);
+    stbtt_PackEnd(&pack);
+    if (packed) {
+      b.atlas_w = w;
+      b.atlas_h = h;
+      return true;
+    }
+  }
+  debug_log_once("font-too-big:" + f.name,
+                 "font '" + f.name + "': its glyphs do not fit an atlas; drawing boxes");
+  return false;
+}
+
+// The baked glyphs of a font, or nullptr when it draws as boxes.
+baked_font* baked_of(font_ref font) {
+  if (!font) return nullptr;
+  auto* f = const_cast<font_asset*>(font);  // the baked slot belongs to this module
+  auto* b = static_cast<baked_font*>(f->baked);
+  if (!b) {
+    attached.push_back(std::make_unique<baked_font>());
+    b = attached.back().get();
+    b->owner = f;
+    f->baked = b;
+  }
+  if (b->revision != f->revision) {
+    if (b->texture) SDL_DestroyTexture(b->texture);
+    b->texture = nullptr;
+    b->revision = f->revision;
+    b->failed = !bake(*b);
+  }
+  return b->failed ? nullptr : b;
+}
+
+SDL_Texture* texture_of(baked_font& b) {
+  if (b.texture || !state().renderer) return b.texture;
+  std::vector<std::uint32_t> rgba(b.coverage.size());
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (std::uint32_t(b.coverage[i]) << 24);
+  b.texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                b.atlas_w, b.atlas_h);
+  if (!b.texture) {
+    debug_log_once("font-texture:" + b.owner->name, "font '" + b.owner->name + "': cannot make a texture");
+    return nullptr;
+  }
+  SDL_UpdateTexture(b.texture, nullptr, rgba.data(), b.atlas_w * 4);
+  SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeLinear);
+  return b.texture;
+}
+
+// Splits text into lines of atlas slots: '#' or a newline breaks, "\#" is a '#'.
+std::vector<std::vector<int>> layout_lines(std::string_view text) {
+  std::vector<std::vector<int>> lines(1);
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    char32_t cp = c;
+    std::size_t length = 1;
+    if (c >= 0x80) {
+      length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      cp = length == 1 ? 0xFFFD : c & (0xFF >> (length + 1));
+      for (std::size_t k = 1; k < length; ++k) {
+        auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+        if ((next & 0xC0) != 0x80) {
+          cp = 0xFFFD;
+          length = k;
+          break;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+      }
+    }
+    i += length;
+    if (cp == '\\' && i < text.size() && text[i] == '#') {
+      lines.back().push_back('#' - first_ascii);
+      ++i;
+    } else if (cp == '#' || cp == '\n') {
+      lines.emplace_back();
+    } else if (cp >= first_ascii && cp < first_ascii + ascii_count) {
+      lines.back().push_back(static_cast<int>(cp - first_ascii));
+    } else if (cp == apostrophe) {
+      lines.back().push_back(apostrophe_slot);
+    } else if (cp != '\r') {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      debug_log_once(std::string("font-no-glyph:") + code,
+                     std::string("text has the character ") + code + " that no font carries; drawing '?'");
+      lines.back().push_back(question_slot);
+    }
+  }
+  return lines;
+}
+
+double box_size() { return current_font ? current_font->size : 24; }
+
+double advance(const baked_font* b, int slot, int next_slot) {
+  if (!b) return box_size() * 0.5;
+  double a = b->chars[slot].xadvance;
+  if (next_slot >= 0)
+    a += b->scale * stbtt_GetGlyphKernAdvance(&b->info, b->glyph[slot], b->glyph[next_slot]);
+  return a;
+}
+
+double line_width(const baked_font* b, const std::vector<int>& line) {
+  double w = 0;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    w += advance(b, line[i], i + 1 < line.size() ? line[i + 1] : -1);
+  return w;
+}
+
+double line_height(const baked_font* b) { return b ? b->line_height : box_size(); }
+
+}  // namespace
+
+void fonts_release() {
+  for (auto& b : attached) {
+    if (b->texture) SDL_DestroyTexture(b->texture);
+    b->texture = nullptr;
+  }
+}
+
+}  // namespace draw_detail
+
+using namespace draw_detail;
+
+void draw_set_font(font_ref font) { current_font = font; }
+void draw_set_halign(halign h) { current_h = h; }
+void draw_set_valign(valign v) { current_v = v; }
+
+double string_width(std::string_view text) {
+  const baked_font* b = baked_of(current_font);
+  double widest = 0;
+  for (const auto& line : layout_lines(text)) widest = std::max(widest, line_width(b, line));
+  return widest;
+}
+
+double string_height(std::string_view text) {
+  return static_cast<double>(layout_lines(text).size()) * line_height(baked_of(current_font));
+}
+
+void draw_text(double x, double y, std::string_view text, rgb color, double alpha) {
+  draw_text_transformed(x, y, text, 1, 1, 0, color, alpha);
+}
+
+void draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
+                           double angle, rgb color, double alpha) {
+  if (!live() || alpha <= 0 || xscale == 0 || yscale == 0) return;
+  baked_font* b = baked_of(current_font);
+  SDL_Texture* texture = b ? texture_of(*b) : nullptr;
+  if (b && !texture) b = nullptr;
+  double ox, oy;
+  bind_target(ox, oy);
+  placement at(x - ox, y - oy, xscale, yscale, angle);
+  SDL_Color c = to_sdl(b ? color : rgb{255, 0, 255}, alpha);
+
+  auto lines = layout_lines(text);
+  double lh = line_height(b);
+  double top = current_v == valign::top      ? 0
+               : current_v == valign::middle ? -lh * lines.size() / 2
+                                             : -lh * lines.size();
+  std::vector<SDL_Vertex> v;
+  std::vector<int> indices;
+  auto quad = [&](double l, double t, double r, double bt, float u0, float v0, float u1, float v1) {
+    int base = static_cast<int>(v.size());
+    v.push_back({at.at(l, t), c, {u0, v0}});
+    v.push_back({at.at(r, t), c, {u1, v0}});
+    v.push_back({at.at(r, bt), c, {u1, v1}});
+    v.push_back({at.at(l, bt), c, {u0, v1}});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const auto& line = lines[n];
+    double w = line_width(b, line);
+    double pen = current_h == halign::left ? 0 : current_h == halign::center ? -w / 2 : -w;
+    double line_top = top + lh * n;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      int slot = line[i];
+      double step = advance(b, slot, i + 1 < line.size() ? line[i + 1] : -1);
+      if (b) {
+        const stbtt_packedchar& g = b->chars[slot];
+        double baseline = line_top + b->ascent;
+        if (g.x1 > g.x0)
+          quad(pen + g.xoff, baseline + g.yoff, pen + g.xoff2, baseline + g.yoff2, float(g.x0) / b->atlas_w,
+               float(g.y0) / b->atlas_h, float(g.x1) / b->atlas_w, float(g.y1) / b->atlas_h);
+      } else if (slot != 0) {
+        quad(pen + step * 0.1, line_top + lh * 0.15, pen + step * 0.9, line_top + lh * 0.85, 0, 0, 0, 0);
+      }
+      pen += step;
+    }
+  }
+  if (v.empty()) return;
+  SDL_Renderer* r = state().renderer;
+  if (texture) SDL_SetTextureBlendMode(texture, blend_mode());
+  SDL_SetRenderDrawBlendMode(r, blend_mode());
+  SDL_RenderGeometry(r, b ? texture : nullptr, v.data(), static_cast<int>(v.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+}  // namespace zb

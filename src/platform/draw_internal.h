@@ -1,0 +1,86 @@
+// What the drawing files share: the renderer, the frame's targets, and the helpers every draw
+// call goes through. Not for the game; draw.h is its interface.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/color.h"
+
+namespace zb::draw_detail {
+
+struct draw_state {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* headless_surface = nullptr;  // what the software renderer draws on, headless
+  bool video_started = false;
+  bool headless = true;
+  int width = 1280, height = 720;  // the composed picture
+  int max_texture_width = 0;       // 0: no limit
+  SDL_Texture* room = nullptr;     // the room, shifted by the view
+  SDL_Texture* screen = nullptr;   // the room rotated by the view angle, GUI on top
+
+  bool capturing = true;  // the last draw_begin_frame's flag; draws between frames follow it
+  bool in_gui = false;
+  double view_x = 0, view_y = 0, view_angle = 0;
+  bool additive = false;
+  std::vector<int> surface_stack;  // surface_set_target nests, as in the game's engine
+
+  bool display_override = false;
+  int display_w = 1280, display_h = 720;
+  int render_w = 1280, render_h = 720;
+};
+
+draw_state& state();
+
+// True when a draw call should do any work: a renderer exists and this frame is captured.
+inline bool live() { return state().renderer && state().capturing; }
+
+// Points the renderer at the target draws go to now (the top surface, the GUI picture or the
+// room) and gives the offset to subtract from coordinates (the view, for the room only).
+void bind_target(double& offset_x, double& offset_y);
+
+SDL_BlendMode blend_mode();  // the game's blend mode: normal or additive
+
+inline SDL_Color to_sdl(rgb c, double alpha) {
+  double a = alpha < 0 ? 0 : alpha > 1 ? 1 : alpha;
+  return SDL_Color{c.r, c.g, c.b, static_cast<std::uint8_t>(a * 255 + 0.5)};
+}
+
+inline std::uint8_t alpha_byte(double alpha) { return to_sdl(c_white, alpha).a; }
+
+// A point of a picture placed at (x, y), scaled, then turned by angle degrees counter-clockwise
+// about (x, y); y grows down, so counter-clockwise on screen.
+struct placement {
+  double x, y, xscale, yscale, cos_a, sin_a;
+  placement(double x_, double y_, double xs, double ys, double angle_degrees);
+  SDL_FPoint at(double local_x, double local_y) const;
+};
+
+// A filled quadrangle of one colour (corners in order round the edge), in target coordinates.
+void fill_quad(const SDL_FPoint corners[4], SDL_Color color);
+
+// RGBA bytes of a rectangle of a target texture.
+bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::uint8_t>& rgba);
+// Writes RGBA bytes as a PNG through a temporary file, so a failed write leaves no half file.
+bool write_png(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba);
+
+// The texture and source rectangle of a sprite's frame (frame index wraps), loaded on first use.
+// False for placeholders and pictures that failed to load.
+struct sprite_frame {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect source{};
+  int texture_w = 0, texture_h = 0;
+};
+bool sprite_frame_of(sprite_ref sprite, double frame, bool grey, sprite_frame& out);
+
+SDL_Texture* surface_texture(int surface);  // nullptr when the surface does not exist
+void surfaces_release();                    // at shutdown; the surfaces keep their ids and sizes
+void sprites_release();
+void fonts_release();
+
+}  // namespace zb::draw_detail

@@ -1,0 +1,161 @@
+// Render surfaces: pictures the game draws into and keeps (the death screenshot and its small
+// card). Ids are slots that are reused after surface_free, as in the game's engine.
+//
+// A surface exists with its size even when nothing renders (headless logic tests); its texture is
+// made, cleared to transparent, when a renderer first needs it.
+#include <cmath>
+
+#include "platform/draw.h"
+#include "platform/draw_internal.h"
+#include "platform/log.h"
+
+namespace zb {
+namespace draw_detail {
+namespace {
+
+struct surface_slot {
+  bool used = false;
+  int width = 0, height = 0;
+  SDL_Texture* texture = nullptr;
+};
+
+std::vector<surface_slot> slots;
+
+surface_slot* slot_of(int surface) {
+  if (surface < 0 || surface >= static_cast<int>(slots.size()) || !slots[surface].used) return nullptr;
+  return &slots[surface];
+}
+
+}  // namespace
+
+SDL_Texture* surface_texture(int surface) {
+  surface_slot* s = slot_of(surface);
+  SDL_Renderer* r = state().renderer;
+  if (!s || !r) return nullptr;
+  if (!s->texture) {
+    s->texture =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, s->width, s->height);
+    if (!s->texture) {
+      debug_log_once("surface-texture:" + std::to_string(surface),
+                     std::string("cannot make a surface texture: ") + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureScaleMode(s->texture, SDL_ScaleModeLinear);
+    SDL_Texture* before = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, s->texture);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetRenderTarget(r, before);
+  }
+  return s->texture;
+}
+
+void surfaces_release() {
+  for (surface_slot& s : slots) {
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    s.texture = nullptr;
+  }
+}
+
+}  // namespace draw_detail
+
+using namespace draw_detail;
+
+int surface_create(int width, int height) {
+  if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+    debug_log("surface_create: no surface of " + std::to_string(width) + " x " + std::to_string(height));
+    return -1;
+  }
+  std::size_t id = 0;
+  while (id < slots.size() && slots[id].used) ++id;
+  if (id == slots.size()) slots.emplace_back();
+  slots[id] = surface_slot{true, width, height, nullptr};
+  return static_cast<int>(id);
+}
+
+void surface_free(int surface) {
+  surface_slot* s = slot_of(surface);
+  if (!s) return;
+  auto& stack = state().surface_stack;
+  std::erase(stack, surface);
+  if (s->texture) SDL_DestroyTexture(s->texture);
+  *s = surface_slot{};
+}
+
+bool surface_exists(int surface) { return slot_of(surface) != nullptr; }
+int surface_get_width(int surface) { return slot_of(surface) ? slot_of(surface)->width : 0; }
+int surface_get_height(int surface) { return slot_of(surface) ? slot_of(surface)->height : 0; }
+
+void surface_set_target(int surface) {
+  if (!slot_of(surface)) {
+    debug_log_once("surface-target-missing", "surface_set_target: surface " + std::to_string(surface) +
+                                                 " does not exist; drawing stays where it was");
+    return;
+  }
+  state().surface_stack.push_back(surface);
+}
+
+void surface_reset_target() {
+  auto& stack = state().surface_stack;
+  if (!stack.empty()) stack.pop_back();
+}
+
+void surface_copy_screen(int surface) {
+  SDL_Texture* t = surface_texture(surface);
+  draw_state& st = state();
+  if (!t || !st.screen) return;
+  surface_slot& s = *slot_of(surface);
+  SDL_Rect part{0, 0, std::min(s.width, st.width), std::min(s.height, st.height)};
+  SDL_Texture* before = SDL_GetRenderTarget(st.renderer);
+  SDL_SetRenderTarget(st.renderer, t);
+  SDL_SetTextureBlendMode(st.screen, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(st.renderer, st.screen, &part, &part);
+  SDL_SetRenderTarget(st.renderer, before);
+}
+
+bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height) {
+  surface_slot* s = slot_of(surface);
+  if (!s) {
+    debug_log("surface_save_png: surface " + std::to_string(surface) + " does not exist");
+    return false;
+  }
+  SDL_Rect want{x, y, width, height}, all{0, 0, s->width, s->height}, part;
+  if (!SDL_IntersectRect(&want, &all, &part)) {
+    debug_log("surface_save_png: the rectangle lies outside the surface");
+    return false;
+  }
+  SDL_Texture* t = surface_texture(surface);
+  if (!t) {
+    debug_log("surface_save_png: nothing renders, so " + file.string() + " is not written");
+    return false;
+  }
+  std::vector<std::uint8_t> rgba;
+  return read_pixels(t, part, rgba) && write_png(file, part.w, part.h, rgba.data());
+}
+
+void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
+                      double alpha) {
+  if (!live() || xscale == 0 || yscale == 0 || alpha <= 0) return;
+  auto& stack = state().surface_stack;
+  if (!stack.empty() && stack.back() == surface) {
+    debug_log_once("surface-onto-itself", "draw_surface_ext: a surface cannot be drawn onto itself");
+    return;
+  }
+  SDL_Texture* t = surface_texture(surface);
+  if (!t) return;
+  surface_slot& s = *slot_of(surface);
+  double ox, oy;
+  bind_target(ox, oy);
+  double w = s.width * std::abs(xscale), h = s.height * std::abs(yscale);
+  // The surface's top-left corner stays at (x, y), also when mirrored or turned.
+  double cx = xscale > 0 ? 0 : w, cy = yscale > 0 ? 0 : h;
+  SDL_FRect dst{float(x - ox - cx), float(y - oy - cy), float(w), float(h)};
+  SDL_FPoint centre{float(cx), float(cy)};
+  int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(t, blend.r, blend.g, blend.b);
+  SDL_SetTextureAlphaMod(t, alpha_byte(alpha));
+  SDL_SetTextureBlendMode(t, blend_mode());
+  SDL_RenderCopyExF(state().renderer, t, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+}  // namespace zb

@@ -1,0 +1,431 @@
+// Drawing, checked the way CI sees it: headless, no display, a screenshot read back pixel by pixel.
+//
+// The fixture sprite spr_box has two 8 x 8 frames with its origin in the middle: frame 0 is red
+// on its left half and blue on its right, frame 1 is green.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stdlib.h>
+
+#include <cmath>
+
+#include "platform/draw.h"
+#include "platform/log.h"
+#include "save_folder.h"
+
+namespace zb {
+namespace {
+
+using testing::save_folder;
+
+const std::filesystem::path fixture = std::filesystem::path(ZB_TEST_DATA) / "assets_fixture";
+// Any TrueType font serves; the fixture does not carry one because of its size.
+const std::filesystem::path system_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  rgb at(int x, int y) const {
+    const unsigned char* p = &rgba[(std::size_t(y) * width + x) * 4];
+    return rgb{p[0], p[1], p[2]};
+  }
+};
+
+picture read_png(const std::filesystem::path& file) {
+  picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
+  if (!data) return p;
+  p.rgba.assign(data, data + std::size_t(p.width) * p.height * 4);
+  stbi_image_free(data);
+  return p;
+}
+
+constexpr rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, magenta{255, 0, 255};
+
+bool near(rgb a, rgb b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string show(rgb c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+#define EXPECT_PIXEL(pic, x, y, colour) \
+  EXPECT_TRUE(near((pic).at(x, y), colour)) << "at " << (x) << ", " << (y) << ": " << show((pic).at(x, y))
+
+class draw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Headless drawing must not need a display at all.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::filesystem::copy(fixture, folder.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(folder / "fonts");
+    if (std::filesystem::exists(system_font))
+      std::filesystem::copy_file(system_font, folder / "fonts" / "test.ttf");
+    std::string error;
+    ASSERT_TRUE(assets_load(folder.path(), &error)) << error;
+    ASSERT_TRUE(draw_init(draw_config{.headless = true}, &error)) << error;
+    draw_set_view(0, 0, 0);
+    gpu_set_blendmode_add(false);
+    draw_set_halign(halign::left);
+    draw_set_valign(valign::top);
+  }
+  void TearDown() override { draw_shutdown(); }
+
+  picture shot() {
+    auto file = folder / "shot.png";
+    EXPECT_TRUE(draw_save_screenshot(file));
+    picture p = read_png(file);
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    return p;
+  }
+
+  bool has_font() const { return std::filesystem::exists(system_font); }
+
+  save_folder folder;
+};
+
+TEST_F(draw, rectangles_land_where_drawn_with_exclusive_edges) {
+  draw_begin_frame(true);
+  draw_rectangle(200, 150, 100, 100, c_white, 1);  // corners in any order
+  draw_rectangle(300, 100, 340, 140, red, 1, true);
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 100, 100, c_white);
+  EXPECT_PIXEL(p, 199, 149, c_white);
+  EXPECT_PIXEL(p, 200, 150, c_black);
+  EXPECT_PIXEL(p, 99, 125, c_black);
+  EXPECT_PIXEL(p, 300, 120, red);
+  EXPECT_PIXEL(p, 339, 120, red);
+  EXPECT_PIXEL(p, 320, 120, c_black) << "an outline is hollow";
+}
+
+TEST_F(draw, the_view_shifts_and_turns_the_room_but_not_the_gui) {
+  struct view_case {
+    const char* name;
+    double view_x, view_y, angle;
+    int room_x, room_y;      // where a small square is drawn in the room
+    int screen_x, screen_y;  // where it must appear
+  };
+  const view_case cases[] = {
+      {"still", 0, 0, 0, 400, 300, 400, 300},
+      {"shifted", 100, 50, 0, 400, 300, 300, 250},
+      // Counter-clockwise about the centre (640, 360): a point right of it moves above it.
+      {"quarter turn", 0, 0, 90, 840, 360, 640, 160},
+      {"quarter turn back", 0, 0, -90, 840, 360, 640, 560},
+      {"half turn", 0, 0, 180, 740, 400, 540, 320},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    draw_set_view(c.view_x, c.view_y, c.angle);
+    draw_begin_frame(true);
+    draw_rectangle(c.room_x - 5, c.room_y - 5, c.room_x + 5, c.room_y + 5, c_white, 1);
+    draw_begin_gui();
+    draw_rectangle(10, 10, 20, 20, green, 1);
+    draw_end_frame();
+    picture p = shot();
+    EXPECT_PIXEL(p, c.screen_x, c.screen_y, c_white);
+    if (c.screen_x != c.room_x || c.screen_y != c.room_y) {
+      EXPECT_PIXEL(p, c.room_x, c.room_y, c_black);
+    }
+    EXPECT_PIXEL(p, 15, 15, green) << "the GUI goes on top, unshifted and unturned";
+  }
+}
+
+TEST_F(draw, sprites_frames_origin_flip_and_turn) {
+  sprite_ref box = sprite("spr_box");
+  draw_begin_frame(true);
+  draw_sprite(box, 1, 100, 100);                                 // green, centred on (100, 100)
+  draw_sprite(box, 2, 200, 100);                                 // frame 2 wraps to frame 0
+  draw_sprite(box, -1, 300, 100);                                // and -1 to frame 1
+  draw_sprite_ext(box, 0, 400, 100, 4, 4, 0, c_white, 1);        // 32 x 32
+  draw_sprite_ext(box, 0, 500, 100, -4, 4, 0, c_white, 1);       // mirrored: blue on the left
+  draw_sprite_ext(box, 0, 600, 100, 4, 4, 90, c_white, 1);       // turned left: blue on top
+  draw_sprite_ext(box, 0, 700, 100, 4, 4, 0, {255, 255, 0}, 1);  // blend removes the blue
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 97, 97, green);
+  EXPECT_PIXEL(p, 103, 103, green);
+  EXPECT_PIXEL(p, 105, 100, c_black);
+  EXPECT_PIXEL(p, 197, 100, red);
+  EXPECT_PIXEL(p, 202, 100, blue);
+  EXPECT_PIXEL(p, 300, 100, green);
+  EXPECT_PIXEL(p, 386, 100, red);
+  EXPECT_PIXEL(p, 413, 100, blue);
+  EXPECT_PIXEL(p, 392, 85, red);
+  EXPECT_PIXEL(p, 418, 100, c_black);
+  EXPECT_PIXEL(p, 486, 100, blue);
+  EXPECT_PIXEL(p, 513, 100, red);
+  EXPECT_PIXEL(p, 600, 87, blue);
+  EXPECT_PIXEL(p, 600, 113, red);
+  EXPECT_PIXEL(p, 686, 100, red);
+  EXPECT_PIXEL(p, 713, 100, c_black);
+}
+
+TEST_F(draw, alpha_grey_and_additive_blending) {
+  sprite_ref box = sprite("spr_box");
+  draw_begin_frame(true);
+  draw_sprite_ext(box, 1, 100, 100, 4, 4, 0, c_white, 0.5);
+  draw_sprite_grey(box, 0, 200, 100, 4, 4, 0, c_white, 1);
+  draw_rectangle(300, 80, 340, 120, {100, 100, 100}, 1);
+  gpu_set_blendmode_add(true);
+  draw_rectangle(300, 80, 340, 120, {100, 100, 100}, 1);
+  draw_rectangle(400, 80, 440, 120, {200, 200, 200}, 0.5);
+  gpu_set_blendmode_add(false);
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 100, 100, (rgb{0, 128, 0}));
+  rgb left = p.at(190, 100), right = p.at(210, 100);
+  EXPECT_TRUE(left.r == left.g && left.g == left.b && left.r > 40) << show(left);
+  EXPECT_TRUE(right.r == right.g && right.g == right.b && right.r > 10) << show(right);
+  EXPECT_NE(left, right) << "red and blue turn to different greys";
+  EXPECT_PIXEL(p, 320, 100, (rgb{200, 200, 200}));
+  EXPECT_PIXEL(p, 420, 100, (rgb{100, 100, 100})) << "additive is source alpha, one";
+}
+
+TEST_F(draw, placeholders_are_magenta_boxes_of_their_mask) {
+  debug_log_capture(true);
+  draw_begin_frame(true);
+  draw_sprite(sprite("spr_nowhere"), 0, 500, 300);  // 64 x 64 from its origin at the corner
+  draw_sprite(sprite("spr_lost"), 0, 800, 300);     // its own 16 x 16 mask about its centre
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 502, 302, magenta);
+  EXPECT_PIXEL(p, 561, 361, magenta);
+  EXPECT_PIXEL(p, 566, 366, c_black);
+  EXPECT_PIXEL(p, 793, 293, magenta);
+  EXPECT_PIXEL(p, 806, 306, magenta);
+  EXPECT_PIXEL(p, 810, 300, c_black);
+  debug_log_capture(false);
+}
+
+TEST_F(draw, an_uncaptured_frame_keeps_the_last_picture) {
+  draw_begin_frame(true);
+  draw_rectangle(0, 0, 50, 50, c_white, 1);
+  draw_end_frame();
+  draw_begin_frame(false);
+  draw_clear(red);
+  draw_rectangle(100, 100, 200, 200, green, 1);
+  draw_sprite(sprite("spr_box"), 0, 300, 300);
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 25, 25, c_white);
+  EXPECT_PIXEL(p, 150, 150, c_black);
+}
+
+TEST_F(draw, lines_and_triangle_strips) {
+  const strip_vertex band[] = {
+      {.x = 100, .y = 300, .color = red, .alpha = 1},  {.x = 100, .y = 340, .color = red, .alpha = 1},
+      {.x = 300, .y = 300, .color = blue, .alpha = 1}, {.x = 300, .y = 340, .color = blue, .alpha = 1},
+      {.x = 500, .y = 300, .color = blue, .alpha = 0}, {.x = 500, .y = 340, .color = blue, .alpha = 0},
+  };
+  const strip_vertex textured[] = {
+      {.x = 600, .y = 300, .color = c_white, .alpha = 1, .u = 0, .v = 0},
+      {.x = 600, .y = 340, .color = c_white, .alpha = 1, .u = 0, .v = 1},
+      {.x = 680, .y = 300, .color = c_white, .alpha = 1, .u = 2, .v = 0},  // clamped to the frame's edge
+      {.x = 680, .y = 340, .color = c_white, .alpha = 1, .u = 2, .v = 1},
+  };
+  draw_begin_frame(true);
+  draw_line_width(100, 200, 300, 200, 10, c_white, 1);
+  draw_line_width(400, 100, 400, 250, 6, green, 1);
+  draw_triangle_strip(band);
+  draw_triangle_strip(textured, sprite("spr_box"));
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 200, 197, c_white);
+  EXPECT_PIXEL(p, 200, 203, c_white);
+  EXPECT_PIXEL(p, 200, 208, c_black);
+  EXPECT_PIXEL(p, 400, 200, green);
+  EXPECT_PIXEL(p, 405, 200, c_black);
+  rgb left = p.at(110, 320), right = p.at(290, 320), fading = p.at(400, 320);
+  EXPECT_GT(left.r, 200) << show(left);
+  EXPECT_GT(right.b, 200) << show(right);
+  EXPECT_TRUE(fading.b > 60 && fading.b < 200) << "alpha fades along the strip: " << show(fading);
+  EXPECT_PIXEL(p, 605, 320, red);
+  EXPECT_PIXEL(p, 675, 320, blue);
+}
+
+TEST_F(draw, text_metrics_follow_the_font) {
+  if (!has_font()) GTEST_SKIP() << "needs " << system_font;
+  draw_set_font(font("fnt_test"));
+  double one = string_width("a"), three = string_width("abc");
+  EXPECT_GT(one, 0);
+  EXPECT_GT(three, 2 * one);
+  EXPECT_DOUBLE_EQ(string_width("abc#a"), three) << "the widest line";
+  EXPECT_DOUBLE_EQ(string_height("a#b#c"), 3 * string_height("a"));
+  EXPECT_GT(string_height("a"), 32 * 0.9);
+  EXPECT_DOUBLE_EQ(string_height("a\\#b"), string_height("a")) << "\\# is a '#' itself";
+  EXPECT_GT(string_width("a\\#b"), string_width("ab") + one / 2);
+
+  debug_log_capture(true);
+  EXPECT_GT(string_width("\xE2\x80\x99"), 0) << "the typographic apostrophe is baked";
+  EXPECT_EQ(debug_log_captured().find("U+"), std::string_view::npos);
+  EXPECT_DOUBLE_EQ(string_width("\xC3\xA9"), string_width("?")) << "a character no font carries shows as '?'";
+  EXPECT_NE(debug_log_captured().find("U+00E9"), std::string_view::npos);
+  debug_log_capture(false);
+
+  draw_set_font(font("fnt_nowhere"));  // boxes, 24 pixels high
+  EXPECT_DOUBLE_EQ(string_width("abcd"), 48);
+  EXPECT_DOUBLE_EQ(string_height("ab#cd"), 48);
+}
+
+TEST_F(draw, text_metrics_need_no_renderer) {
+  if (!has_font()) GTEST_SKIP() << "needs " << system_font;
+  draw_set_font(font("fnt_test"));
+  double drawn = string_width("Zog Bim");
+  draw_shutdown();
+  EXPECT_DOUBLE_EQ(string_width("Zog Bim"), drawn);
+  draw_begin_frame(true);  // with nothing to draw on, draws are skipped
+  draw_text(0, 0, "Zog Bim", c_white, 1);
+  draw_sprite(sprite("spr_box"), 0, 10, 10);
+  draw_end_frame();
+  EXPECT_FALSE(draw_save_screenshot(folder / "none.png"));
+}
+
+// The bounding box of the pixels brighter than black.
+struct bounds {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+bounds lit(const picture& p) {
+  bounds b;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      rgb c = p.at(x, y);
+      if (c.r + c.g + c.b > 60) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+    }
+  return b;
+}
+
+TEST_F(draw, text_is_drawn_inside_its_measured_box_by_alignment) {
+  if (!has_font()) GTEST_SKIP() << "needs " << system_font;
+  struct align_case {
+    const char* name;
+    halign h;
+    valign v;
+    double box_x, box_y;  // the measured box's top-left corner, for text drawn at (640, 360)
+  };
+  draw_set_font(font("fnt_test"));
+  const char* text = "Hello#World\xE2\x80\x99s";
+  double w = string_width(text), h = string_height(text);
+  const align_case cases[] = {
+      {"top left", halign::left, valign::top, 640, 360},
+      {"centred", halign::center, valign::middle, 640 - w / 2, 360 - h / 2},
+      {"bottom right", halign::right, valign::bottom, 640 - w, 360 - h},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    draw_set_halign(c.h);
+    draw_set_valign(c.v);
+    draw_begin_frame(true);
+    draw_text(640, 360, text, c_white, 1);
+    draw_end_frame();
+    bounds b = lit(shot());
+    ASSERT_GE(b.right, 0) << "something was drawn";
+    EXPECT_GE(b.left, c.box_x - 1);
+    EXPECT_LE(b.right, c.box_x + w + 1);
+    EXPECT_GE(b.top, c.box_y - 1);
+    EXPECT_LE(b.bottom, c.box_y + h + 1);
+    EXPECT_GT(b.right - b.left, w * 0.8) << "the text fills its width";
+    EXPECT_GT(b.bottom - b.top, h * 0.6) << "both lines are drawn";
+  }
+  // Doubled and turned a quarter left: the text reads upwards, so it is tall and narrow.
+  draw_set_halign(halign::left);
+  draw_set_valign(valign::top);
+  draw_begin_frame(true);
+  draw_text_transformed(640, 600, "Hello", 2, 2, 90, c_white, 1);
+  draw_end_frame();
+  bounds b = lit(shot());
+  draw_set_font(font("fnt_test"));
+  EXPECT_GT(b.bottom - b.top, 2 * string_width("Hello") * 0.85);
+  EXPECT_LT(b.bottom - b.top, 2 * string_width("Hello") + 2);
+  EXPECT_LT(b.right - b.left, 2 * string_height("Hello"));
+  EXPECT_LE(b.bottom, 601);
+  EXPECT_GE(b.left, 639);
+}
+
+TEST_F(draw, surfaces_draw_copy_and_save_parts) {
+  int s = surface_create(64, 32);
+  ASSERT_TRUE(surface_exists(s));
+  EXPECT_EQ(surface_get_width(s), 64);
+  EXPECT_EQ(surface_get_height(s), 32);
+  draw_set_view(1000, 1000, 0);  // a surface is drawn in its own pixels, whatever the view
+  draw_begin_frame(true);
+  surface_set_target(s);
+  draw_clear(red);
+  draw_rectangle(0, 0, 8, 8, green, 1);
+  surface_reset_target();
+  draw_begin_gui();
+  draw_surface_ext(s, 100, 100, 1, 1, 0, c_white, 1);
+  draw_surface_ext(s, 300, 100, 2, 2, 0, c_white, 1);
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 102, 102, green);
+  EXPECT_PIXEL(p, 150, 120, red);
+  EXPECT_PIXEL(p, 170, 120, c_black);
+  EXPECT_PIXEL(p, 420, 160, red);
+  EXPECT_PIXEL(p, 310, 110, green);
+
+  struct part_case {
+    const char* name;
+    int x, y, w, h;
+    int saved_w, saved_h;  // 0: nothing saved
+  };
+  const part_case parts[] = {
+      {"inside", 4, 4, 16, 10, 16, 10},
+      {"over the edge", 56, 20, 20, 20, 8, 12},
+      {"outside", 64, 0, 10, 10, 0, 0},
+  };
+  for (const auto& c : parts) {
+    SCOPED_TRACE(c.name);
+    auto file = folder / (std::string(c.name) + ".png");
+    EXPECT_EQ(surface_save_png(s, file, c.x, c.y, c.w, c.h), c.saved_w > 0);
+    picture saved = read_png(file);
+    EXPECT_EQ(saved.width, c.saved_w);
+    EXPECT_EQ(saved.height, c.saved_h);
+    if (c.name == parts[0].name) {
+      EXPECT_PIXEL(saved, 0, 0, green);
+      EXPECT_PIXEL(saved, 10, 8, red);
+    }
+  }
+
+  int copy = surface_create(1280, 720);
+  surface_copy_screen(copy);
+  ASSERT_TRUE(surface_save_png(copy, folder / "copy.png", 100, 100, 64, 32));
+  picture copied = read_png(folder / "copy.png");
+  EXPECT_PIXEL(copied, 2, 2, green);
+  EXPECT_PIXEL(copied, 50, 20, red);
+
+  surface_free(s);
+  EXPECT_FALSE(surface_exists(s));
+  EXPECT_FALSE(surface_save_png(s, folder / "gone.png", 0, 0, 8, 8));
+  EXPECT_EQ(surface_create(8, 8), s) << "a freed id is used again";
+  EXPECT_EQ(surface_create(0, 8), -1);
+}
+
+TEST_F(draw, display_and_render_surface_sizes) {
+  int w = 0, h = 0;
+  draw_display_size(w, h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  draw_set_display_size(1080, 2340);
+  draw_display_size(w, h);
+  EXPECT_EQ(w, 1080);
+  EXPECT_EQ(h, 2340);
+  draw_set_display_size(0, 0);
+  draw_resize_render_surface(2340, 1080);
+  EXPECT_EQ(render_surface_width(), 2340);
+  EXPECT_EQ(render_surface_height(), 1080);
+  draw_resize_render_surface(0, 1080);
+  EXPECT_EQ(render_surface_width(), 2340) << "a size of nothing is ignored";
+}
+
+}  // namespace
+}  // namespace zb
