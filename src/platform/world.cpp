@@ -84,14 +84,20 @@ void world::each_active(F&& fn) {
 }
 
 void world::fire_alarms(instance& inst) {
-  for (int i = 0; i < 12 && inst.active(); ++i) {
+  // Every running alarm counts down first, then those that reached zero fire in order; so an
+  // alarm that a handler sets in this frame starts counting in the next one, and fires exactly
+  // its count of frames later.
+  bool due[12] = {};
+  for (int i = 0; i < 12; ++i) {
     int& a = inst.alarm[i].frames_;
     if (a < 0) continue;
-    if (--a == 0) {
-      a = -1;  // the handler may set it again
-      (inst.*alarm_handlers[i])();
-    }
+    if (--a == 0) due[i] = true;
     if (a < -1) a = -1;
+  }
+  for (int i = 0; i < 12 && inst.active(); ++i) {
+    if (!due[i] || inst.alarm[i].frames_ != 0) continue;  // a handler may have re-set it
+    inst.alarm[i].frames_ = -1;  // the handler may set it again
+    (inst.*alarm_handlers[i])();
   }
 }
 

@@ -8,5 +8,6 @@ namespace zb {
 void new_achievement(int id);   // grants once; saves the records file at once
 void change_local_data();       // saves the records file
 void local_highscore_add(const std::string& name, double value);
+bool achieved(int id);
 
 }  // namespace zb

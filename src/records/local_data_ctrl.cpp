@@ -1,0 +1,113 @@
+#include "records/local_data_ctrl.h"
+
+#include <string>
+
+#include "core/game_state.h"
+#include "platform/ini_file.h"
+#include "platform/log.h"
+#include "play/player.h"
+#include "records/local_data.h"
+#include "records/new_achievement_effect.h"
+#include "records/stored_value.h"
+
+namespace zb {
+
+ZB_REGISTER_KIND(local_data_ctrl);
+
+namespace {
+
+constexpr const char* section = "zogbim_data";
+
+std::filesystem::path records_file() { return rt().save_dir / state().local_data; }
+
+std::string indexed(const char* name, int index) { return std::string(name) + "[" + std::to_string(index) + "]"; }
+
+struct total {
+  const char* key;
+  double GameState::*field;
+};
+constexpr total totals[] = {
+    {"total_time", &GameState::total_time},           {"total_points", &GameState::total_points},
+    {"total_die_water", &GameState::total_die_water}, {"total_die_enemy", &GameState::total_die_enemy},
+    {"total_wall_jump", &GameState::total_wall_jump}, {"total_continue", &GameState::total_continue},
+};
+
+local_data_ctrl* controller() { return instance_first<local_data_ctrl>(); }
+
+
+}  // namespace
+
+highscore_table& local_highscores() {
+  static highscore_table table;
+  return table;
+}
+
+void init_local_data(local_data_ctrl& c) {
+  ini_file ini;
+  load_ini_file(ini, records_file());
+  const auto get = [&](const char* key, double fallback) { return ini.get_number(section, key, fallback); };
+  for (int id = 0; id < ac_n; ++id) c.ac[id] = stored_number(get, indexed("ac", id).c_str(), 0, a_flag);
+  highscore_table& table = local_highscores();
+  table.clear();
+  for (int pos = 1; pos <= c.hs_n; ++pos) {
+    c.hs_t[pos] = ini.get_text(section, indexed("hs_t", pos), "NO NAME");
+    c.hs_v[pos] = stored_number(get, indexed("hs_v", pos).c_str(), 0, any_count);
+    table.add(c.hs_t[pos], c.hs_v[pos]);
+  }
+  for (const total& t : totals) state().*t.field = stored_number(get, t.key, 0, any_count);
+}
+
+void change_local_data() {
+  local_data_ctrl* c = controller();
+  if (!c) return;
+  // The whole file is written from memory, in the game's key order.
+  ini_file ini;
+  for (int id = 0; id < ac_n; ++id) {
+    ini.set_number(section, indexed("ac", id), c->ac[id]);
+    debug_log(indexed("ac", id) + " = " + std::to_string(static_cast<int>(c->ac[id])));
+  }
+  const highscore_table& table = local_highscores();
+  for (int pos = 1; pos <= c->hs_n; ++pos) {
+    ini.set_number(section, indexed("hs_v", pos), table.value_at(pos));
+    ini.set_text(section, indexed("hs_t", pos), table.name_at(pos));
+  }
+  for (const total& t : totals) ini.set_number(section, t.key, state().*t.field);
+  save_ini_file(ini, records_file());
+}
+
+void new_achievement(int id) {
+  local_data_ctrl* c = controller();
+  if (!c || id < 0 || id >= ac_n || c->ac[id] == 1) return;
+  c->ac[id] = 1;
+  with_each<new_achievement_effect>([](new_achievement_effect& e) { e.die = 1; });
+  instance_create<new_achievement_effect>(0, 0).n = id;
+  change_local_data();
+}
+
+bool achieved(int id) {
+  local_data_ctrl* c = controller();
+  return c && id >= 0 && id < ac_n && c->ac[id] == 1;
+}
+
+void local_highscore_add(const std::string& name, double value) { local_highscores().add(name, value); }
+
+void local_data_ctrl::on_create() {
+  persistent = true;
+  init_local_data(*this);
+  alarm[0] = room_speed();
+}
+
+void local_data_ctrl::on_alarm_0() {
+  if (instance_exists<player>()) state().total_time += 1;
+  alarm[0] = room_speed();
+}
+
+void local_data_ctrl::on_key_press(key_code k) {
+  if (k == static_cast<key_code>('r')) game_restart();
+}
+
+void local_data_ctrl::trace_fields(trace_writer& out) const {
+  for (int id = 0; id < ac_n; ++id) out.field(indexed("ac", id), ac[id]);
+}
+
+}  // namespace zb
