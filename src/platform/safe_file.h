@@ -1,0 +1,49 @@
+// Reading and writing the player's files so that a save never loses what was there before.
+//
+// A save goes to "<file>.tmp" in the same folder, is flushed to the disk, then renamed over the
+// file, so a crash leaves either the old file or the new one, never half of one; a leftover
+// ".tmp" is ignored by loads and replaced by the next save. Before the file is replaced, its
+// current content, when it is valid, is copied to "<file>.bak": the previous good version.
+//
+// A file whose content is not valid is never overwritten or deleted: it is renamed to
+// "<file>.damaged-N" (the first free N from 1) and the load falls back to "<file>.bak", or to an
+// empty store. A missing file is an empty store, unless a backup is left (a save folder
+// tidied by hand, or a crash on a platform whose rename is not atomic): then the backup loads.
+// The save folder itself must exist; it is never created here.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zb {
+
+// Says why some bytes are not a valid image of a file, or returns "" when they are. A load's
+// check also takes the bytes into its store, and must leave the store untouched when it refuses.
+using file_check = std::function<std::string(std::string_view bytes)>;
+
+// Where a load found its data.
+enum class load_source {
+  none,     // neither the file nor a backup exists: the store starts empty
+  file,     // the file itself
+  backup,   // the file was missing, unreadable or damaged; the previous good version was taken
+  damaged,  // the file and its backup were unreadable or damaged: the store starts empty
+};
+
+load_source load_file_safely(const std::filesystem::path& file, const file_check& take);
+
+// Replaces the file with bytes; `check` tells whether the file's current content is a good
+// version worth keeping as the backup. On any failure the file on disk stays as it was, the
+// failure is reported once per file on the debug console and the result is false.
+bool save_file_safely(const std::filesystem::path& file, std::string_view bytes,
+                      const file_check& check);
+
+std::filesystem::path backup_path(const std::filesystem::path& file);
+std::filesystem::path temp_path(const std::filesystem::path& file);
+
+// Renames a damaged file to the first free "<file>.damaged-N"; gives the new name, or nothing
+// when the rename failed (the file then stays where it was).
+std::optional<std::filesystem::path> move_aside_damaged(const std::filesystem::path& file);
+
+}  // namespace zb
