@@ -220,7 +220,10 @@ bool session::init(std::string* error) {
   audio_init(options_.headless);
   if (!options_.headless) {
     sdl_events_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
-    SDL_InitSubSystem(SDL_INIT_SENSOR);
+    // The accelerometer, where the device has one, gives the tilt.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
+      for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && SDL_SensorOpen(i)) break;
   }
 
   if (!options_.trace_file.empty()) {
@@ -317,10 +320,10 @@ void session::poll_sdl_events(std::vector<input_event>& out) {
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP: {
-        // Finger positions come normalised to the window; the room fills it (letterbox aside).
+        // Finger positions come as fractions of the window.
         const int index = static_cast<int>(ev.tfinger.fingerId) & 1;
-        input_event e{f, ev.type == SDL_FINGERDOWN ? input_kind::touch_down : input_kind::touch_up, vk_none, index,
-                      ev.tfinger.x * world_.room_width(), ev.tfinger.y * world_.room_height()};
+        input_event e{f, ev.type == SDL_FINGERDOWN ? input_kind::touch_down : input_kind::touch_up, vk_none, index};
+        draw_window_to_picture(ev.tfinger.x, ev.tfinger.y, e.x, e.y);
         out.push_back(e);
         break;
       }

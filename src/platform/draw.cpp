@@ -393,3 +393,18 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
 }
 
 }  // namespace zb
+
+namespace zb {
+
+void draw_window_to_picture(double nx, double ny, double& px, double& py) {
+  draw_detail::draw_state& s = draw_detail::state();
+  int ow = s.width, oh = s.height;
+  if (s.renderer && s.window) SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+  // The picture is letterboxed: scaled to fit, centred.
+  const double scale = std::min(static_cast<double>(ow) / s.width, static_cast<double>(oh) / s.height);
+  const double left = (ow - s.width * scale) / 2, top = (oh - s.height * scale) / 2;
+  px = (nx * ow - left) / scale;
+  py = (ny * oh - top) / scale;
+}
+
+}  // namespace zb

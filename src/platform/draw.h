@@ -43,6 +43,9 @@ void draw_display_size(int& width, int& height);  // the display (phones: the sc
 // Pretends the display has this size (tests, and simulated phones); 0 x 0 asks the system again.
 void draw_set_display_size(int width, int height);
 void draw_resize_render_surface(int width, int height);  // phones' surface sizing
+// Maps a point given as a fraction of the window (touch events) to picture pixels, through the
+// letterbox.
+void draw_window_to_picture(double nx, double ny, double& px, double& py);
 
 enum class halign { left, center, right };
 enum class valign { top, middle, bottom };
