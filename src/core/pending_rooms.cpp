@@ -3,12 +3,8 @@
 
 namespace zb {
 
-void build_ro_first_time() {}
-void build_ro_menu() {}
 void build_ro_characters() {}
 void build_ro_settings() {}
-void build_ro_credits() {}
-void build_ro_game() {}
 void build_ro_local_highscore() {}
 void build_ro_local_achievement() {}
 

@@ -1,0 +1,196 @@
+#include "play/game_ctrl.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include "core/frameskip.h"
+#include "core/game_state.h"
+#include "core/number_to_text.h"
+#include "core/room_contents.h"
+#include "gameover/countdown_321.h"
+#include "gameover/howtoplay_text.h"
+#include "gameover/pause.h"
+#include "play/block.h"
+#include "play/player.h"
+#include "play/slowmotion_effect.h"
+#include "play/water_inback.h"
+#include "records/datamap.h"
+
+namespace zb {
+
+ZB_REGISTER_KIND(game_ctrl);
+
+void build_ro_game() { instance_create<game_ctrl>(0, 0); }
+
+namespace {
+
+constexpr double max_view_tilt = 18;  // degrees either way
+
+// Characters of environments 1 to 4; environment 0 holds every character and is the fallback.
+const std::array<std::vector<int>, 4> themed_characters = {{
+    {24, 25, 27, 29, 31, 32},
+    {9, 10, 11, 15, 28, 33, 34, 35, 39},
+    {4, 5, 16, 30, 36, 37, 38},
+    {40, 41, 42, 43, 44, 45, 46, 47, 48},
+}};
+
+std::string whole_text(double v) { return std::to_string(static_cast<long long>(v)); }
+
+}  // namespace
+
+void game_ctrl::on_create() {
+  depth = -100;  // the score goes over the play field
+  GameState& g = state();
+  g.points = 0;
+  g.hits = 0;
+  g.block_y = room_height() / 2 + 144;
+  g.block_size = 72;
+  g.current_block = 0;
+  g.block_floor_y = 0;
+  current_game_new = 1;
+
+  // Side walls every block_size from the top, and a row along the top edge; the top-left corner
+  // holds two tiles.
+  for (int i = 0; i <= 11; ++i) {
+    instance_create<wall>(0, i * g.block_size);
+    instance_create<wall>(room_width(), i * g.block_size);
+  }
+  for (int j = 0; j <= 17; ++j) instance_create<wall>(j * g.block_size, 0);
+
+  g.block_list.resize(17);
+  std::iota(g.block_list.begin(), g.block_list.end(), 0);
+  g.block_max = 17;
+  create_block_line();
+  instance_create<water_inback>(0, 0);
+  instance_create<countdown_321>(room_width() / 2, 64);
+
+  g.scorex = room_width() / 2;
+  g.scorey = 16;
+  g.scorex_target = g.scorex;
+  g.scorey_target = g.scorey;
+
+  xcoin = 0;
+  ycoin = 0;
+  g.coins = 0;
+  g.combo = 0;
+  instance_create<howtoplay_text>(room_width() / 2, 64);
+
+  choose_character();
+  choose_environment();
+}
+
+void game_ctrl::choose_character() {
+  GameState& g = state();
+  g.game_current_chr = g.current_character;
+  if (g.random_character == 1 || g.current_character == 0) {
+    // Character 1 is always unlocked and listed once more, so it comes up twice as often.
+    std::vector<int> pool{1};
+    for (int i = 1; i < static_cast<int>(g.max_character); ++i)
+      if (i < static_cast<int>(g.unlocked_character.size()) && g.unlocked_character[i] == 1) pool.push_back(i);
+    shuffle(pool);
+    g.game_current_chr = pool.front();
+  }
+}
+
+void game_ctrl::choose_environment() {
+  GameState& g = state();
+  g.game_env = 0;
+  g.game_env_max = 5;
+  g.game_env_chr[0].clear();
+  for (int i = 1; i < static_cast<int>(g.max_character); ++i) g.game_env_chr[0].push_back(i);
+  for (std::size_t e = 1; e < g.game_env_chr.size(); ++e) g.game_env_chr[e] = themed_characters[e - 1];
+  const int chr = static_cast<int>(g.game_current_chr);
+  for (int i = 4; i >= 1; --i) {
+    const auto& list = g.game_env_chr[i];
+    if (std::find(list.begin(), list.end(), chr) != list.end()) g.game_env = i;
+  }
+}
+
+void game_ctrl::on_step() {
+  tilt_view();
+  ease_room_speed();
+  shake_score();
+  if (keyboard_check_pressed(vk_backspace) && instance_exists<player>() && !instance_exists<pause>())
+    instance_create<pause>(0, 0);
+  if (frame_rate_low() && state().fps_skip == 0 && alarm[10] < 0) alarm[10] = room_speed() * 2;
+}
+
+void game_ctrl::tilt_view() {
+  double target = 0;
+  if (const player* p = instance_first<player>()) target = std::clamp(p->new_hspd, -max_view_tilt, max_view_tilt);
+  view().angle += (target - view().angle) * 0.1;
+}
+
+void game_ctrl::ease_room_speed() {
+  const GameState& g = state();
+  const slowmotion_effect* slow = instance_first<slowmotion_effect>();
+  const double target = slow ? slow->fps_target : g.game_real_fps;
+  double& speed = rt().room_speed;
+  if (speed != target) speed += (target - speed) * 0.5;
+  // Speeding up snaps back to the full rate as soon as it passes 30.
+  if (speed > 30 && target == g.game_real_fps) speed = g.game_real_fps;
+}
+
+void game_ctrl::shake_score() {
+  GameState& g = state();
+  g.scorex += (g.scorex_target - g.scorex) * 0.6;
+  g.scorey += (g.scorey_target - g.scorey) * 0.6;
+  if (const player* p = instance_first<player>()) {
+    const double h = p->hspd;
+    g.scorex_target = room_width() / 2 + choose({-1.5 * h, 1.5 * h});
+    g.scorey_target = 16 + choose({-2 * h, 1.5 * h});
+  } else {
+    g.scorex_target = room_width() / 2;
+    g.scorey_target = 16;
+  }
+}
+
+bool game_ctrl::frame_rate_low() const { return rt().measured_fps < room_speed() - 10; }
+
+void game_ctrl::on_alarm_10() {
+  // Still slow after two seconds: switch to low-performance drawing and remember it.
+  if (frame_rate_low() && !instance_exists<frameskip>()) {
+    instance_create<frameskip>(0, 0);
+    state().fps_skip = 1;
+    change_datamap();
+  }
+}
+
+void game_ctrl::on_key_press(key_code key) {
+  if (key == 'r') game_restart();
+}
+
+void game_ctrl::on_pre_draw() {
+  int w = 0, h = 0;
+  draw_display_size(w, h);
+  draw_rectangle(0, 0, w, h, state().bg_color, 1);
+}
+
+void game_ctrl::on_draw() {
+  if (instance_exists<countdown_321>()) return;
+  const GameState& g = state();
+  static const font_ref big = font("fnt_ui_ingame_big");
+  static const font_ref coins_font = font("fnt_coins");
+  static const sprite_ref ring = sprite("spr_enemy_mask");
+
+  const std::string score = number_to_text(g.points);
+  draw_set_font(big);
+  draw_set_halign(halign::center);
+  draw_set_valign(valign::top);
+  draw_text(g.scorex, g.scorey, score, c_white, 1);
+
+  xcoin = g.scorex + string_width(score) / 2 + 10;
+  ycoin = g.scorey + 32;
+  const std::string coins = whole_text(g.coins);
+  const double cw = string_width(coins);  // measured in the big font, as the ring is placed by it
+  draw_sprite_ext(ring, 0, xcoin + cw / 4 - 3, ycoin, 0.6, 0.6, 0, c_white, 0.2);
+  draw_sprite_ext(ring, 0, xcoin + cw / 4 - 3, ycoin, 0.5, 0.5, 0, g.bg_color, 0.2);
+
+  draw_set_font(coins_font);
+  draw_set_halign(halign::left);
+  draw_set_valign(valign::middle);
+  draw_text(xcoin, ycoin, coins, c_white, 1);
+}
+
+}  // namespace zb

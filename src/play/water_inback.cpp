@@ -1,0 +1,61 @@
+#include "play/water_inback.h"
+
+#include "core/game_state.h"
+
+namespace zb {
+
+ZB_REGISTER_KIND(water_inback);
+
+namespace {
+
+struct water_look {
+  rgb color;
+  double alpha;
+};
+
+water_look look_of(int env) {
+  const rgb bg = state().bg_color;
+  switch (env) {
+    case 1: return {rgb{255, 0, 0}, 0.33};
+    case 2: return {rgb{0, 255, 255}, 0.55};
+    case 3: return {rgb{112, 146, 190}, 0.33};
+    default: return {bg, 0.33};
+  }
+}
+
+}  // namespace
+
+void water_inback::on_create() {
+  // Behind the blocks: the water shows only in the gaps of the row.
+  depth = 10;
+  y_water_base = room_height() / 2 + 200;
+  y_water = 0;
+  y_water_target = 8;
+  x_start = 0;
+  alarm[0] = room_speed() / 2;
+}
+
+void water_inback::on_alarm_0() {
+  y_water_target = -y_water_target;
+  alarm[0] = room_speed() / 2;
+}
+
+void water_inback::on_step() {
+  // Rounding the distance makes the offset stop within half a pixel of its target.
+  y_water += round_even(y_water_target - y_water) * 0.1;
+  x_start = x_start < 96 ? x_start + 1 : 0;
+}
+
+void water_inback::on_draw() {
+  const water_look look = look_of(static_cast<int>(state().game_env));
+  const double y2 = y_water_base + room_height();
+  for (int i = -10; i <= 43; ++i) {
+    const int m = i % 3;  // C++ keeps the sign of i, which gives the stepped pattern
+    const double y1 = y_water_base + m * y_water;
+    const double left = x_start + 32.0 * i;
+    draw_rectangle(left, y1 - 3, left + 32, y1, c_white, 1);
+    draw_rectangle(left + 1, y1, left + 32, y2, look.color, look.alpha);
+  }
+}
+
+}  // namespace zb

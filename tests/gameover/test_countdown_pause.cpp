@@ -1,0 +1,177 @@
+// The start of a game and the small objects around play: the countdown, the tutorial text,
+// the pause screen and the new-best banner.
+#include "core/room_change.h"
+#include "gameover/countdown_321.h"
+#include "gameover/howtoplay_text.h"
+#include "gameover/newhighscore_text.h"
+#include "gameover/pause.h"
+#include "play/game_ctrl.h"
+#include "play/player.h"
+#include "play/water_inback.h"
+#include "support/scenario.h"
+
+namespace zb {
+namespace {
+
+constexpr int game_start = 5;  // the game room's first frame after the four-frame boot
+
+TEST(countdown_321, counts_3_2_1_then_drops_in_one_player_and_flies_off) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start);
+  const countdown_321* c = s.w().first<countdown_321>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->num, 3);
+  EXPECT_DOUBLE_EQ(c->timer, 25);
+  struct tick {
+    int frames, num;
+    bool player;
+  };
+  // Frames counted from the room's first frame, whose alarms already counted once.
+  int ran = 1;
+  for (const tick t : {tick{24, 3, false}, tick{25, 2, false}, tick{49, 2, false}, tick{50, 1, false},
+                       tick{74, 1, false}, tick{75, 1, true}}) {
+    s.run(t.frames - ran);
+    ran = t.frames;
+    ASSERT_TRUE(s.w().exists<countdown_321>());
+    EXPECT_EQ(c->num, t.num) << "after " << t.frames << " frames";
+    EXPECT_EQ(s.w().exists<player>(), t.player) << "after " << t.frames << " frames";
+  }
+  const player* p = s.w().first<player>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->x, 640);
+  EXPECT_DOUBLE_EQ(c->ytarget, -600);
+  // Eighteen steps of flight, the tick's own included, take it above -500, long before the
+  // tick timer could run out again.
+  s.run(16);
+  EXPECT_TRUE(s.w().exists<countdown_321>());
+  s.run(1);
+  EXPECT_FALSE(s.w().exists<countdown_321>());
+  EXPECT_EQ(s.w().count<player>(), 1);
+}
+
+TEST(countdown_321, pops_each_number_big_and_lets_it_settle) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start);
+  const countdown_321* c = s.w().first<countdown_321>();
+  EXPECT_LT(c->image_xscale, 1);  // "3" grows out of nothing
+  s.run(23);
+  const double settled = c->image_xscale;
+  s.run(3);  // the tick: the target jumps to 6
+  EXPECT_GT(c->image_xscale, settled);
+  EXPECT_DOUBLE_EQ(c->image_yscale, c->image_xscale);
+}
+
+TEST(howtoplay_text, says_how_to_steer_on_this_device) {
+  struct row {
+    platform_kind platform;
+    double control;
+    const char* text;
+  };
+  for (const row r : {row{platform_kind::os_android, 0, "Touch the screen to move"},
+                      row{platform_kind::os_android, 1, "Tilt the device to move"},
+                      row{platform_kind::os_linux, 0, "Use keyboard arrows to move"},
+                      row{platform_kind::os_windows, 1, "Use gamepad arrows to move"},
+                      row{platform_kind::os_browser, 0, "Use keyboard arrows to move"},
+                      row{platform_kind::os_browser, 1, "Use gamepad arrows to move"}}) {
+    test::scenario s(test::scenario_options().room("ro_game").on(r.platform));
+    state().control_method = r.control;
+    s.run(game_start);
+    const howtoplay_text* t = s.w().first<howtoplay_text>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->txt, r.text);
+  }
+}
+
+TEST(howtoplay_text, hides_during_the_countdown_and_fades_out_four_seconds_into_the_game) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start);
+  const howtoplay_text* t = s.w().first<howtoplay_text>();
+  while (s.w().exists<countdown_321>()) {
+    EXPECT_EQ(t->alpha, 0);
+    s.run(1);
+  }
+  s.run(40);
+  EXPECT_GT(t->alpha, 0.99);
+  EXPECT_DOUBLE_EQ(t->y, 128);
+  s.run(200 - (s.frame() - game_start) + 40);
+  EXPECT_LT(t->alpha, 0.01);
+  EXPECT_TRUE(s.w().exists<howtoplay_text>());  // it stays, invisible
+}
+
+// A game paused on Back once the player is in: Back at frame 100 (the player drops in at 80).
+class paused : public ::testing::Test {
+ protected:
+  explicit paused(std::string more = "")
+      : s(test::scenario_options().room("ro_game").script("100 key_down backspace\n101 key_up backspace\n" + more)) {}
+  void SetUp() override {
+    s.run(100);
+    ASSERT_TRUE(s.w().exists<player>());
+    player_id = s.w().first<player>()->id;
+    jump = audio_play_sound(sound("snd_player_jump"), 1, true);
+    s.run(1);
+    ASSERT_TRUE(s.w().exists<pause>());
+  }
+  void TearDown() override { audio_stop_sound(jump); }
+  test::scenario s;
+  std::int64_t player_id = 0;
+  voice_id jump = 0;
+};
+
+TEST_F(paused, freezes_everything_else_saves_the_screen_and_pauses_the_sounds) {
+  EXPECT_TRUE(std::filesystem::exists(s.save_dir() / "ps.png"));
+  EXPECT_TRUE(audio_is_paused(jump));
+  EXPECT_EQ(s.w().find<player>(player_id), nullptr);  // inactive
+  EXPECT_FALSE(s.w().exists<game_ctrl>());
+  s.w().view.angle = 7;
+  s.run(30);
+  EXPECT_EQ(s.w().view.angle, 0);
+  EXPECT_TRUE(s.w().exists<pause>());  // the Back that opened it did not close it
+}
+
+class paused_then_tap : public paused {
+ protected:
+  paused_then_tap() : paused("140 mouse_down 200 300\n141 mouse_up 200 300\n") {}
+};
+
+TEST_F(paused_then_tap, a_tap_goes_on_where_the_game_stood_with_its_sounds) {
+  s.run(141 - s.frame());
+  ASSERT_TRUE(s.w().exists<pause>());
+  s.run(1);
+  EXPECT_FALSE(s.w().exists<pause>());
+  EXPECT_NE(s.w().find<player>(player_id), nullptr);
+  EXPECT_TRUE(s.w().exists<game_ctrl>());
+  EXPECT_FALSE(audio_is_paused(jump));
+  EXPECT_TRUE(audio_is_playing(jump));
+  EXPECT_EQ(s.w().room(), ro_game);
+}
+
+class paused_then_back : public paused {
+ protected:
+  paused_then_back() : paused("140 key_down backspace\n") {}
+};
+
+TEST_F(paused_then_back, back_leaves_for_the_menu_and_the_sounds_stay_paused) {
+  s.run(141 - s.frame());
+  EXPECT_FALSE(s.w().exists<pause>());
+  EXPECT_TRUE(s.w().exists<room_transation>());
+  EXPECT_TRUE(audio_is_paused(jump));
+  ASSERT_TRUE(s.run_until([&] { return s.w().room() == ro_menu; }, 60));
+}
+
+TEST(newhighscore_text, rises_out_of_the_water_for_a_second_then_sinks_below_the_room) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start);
+  auto& banner = s.w().create<newhighscore_text>(640, 400);
+  EXPECT_DOUBLE_EQ(banner.y, 720);
+  EXPECT_DOUBLE_EQ(banner.ytarget, s.w().first<water_inback>()->y_water_base - 64);
+  s.run(49);
+  EXPECT_NEAR(banner.y, 496, 1.5);  // 224 pixels closed by a tenth a step
+  s.run(1);
+  EXPECT_DOUBLE_EQ(banner.ytarget, 752);
+  s.run(100);
+  EXPECT_GT(banner.y, 720);
+  EXPECT_TRUE(s.w().exists<newhighscore_text>());
+}
+
+}  // namespace
+}  // namespace zb

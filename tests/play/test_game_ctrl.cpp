@@ -1,0 +1,199 @@
+// The game-room controller: the start of a game (character and environment), the view tilt,
+// slow motion, the pause on Back, the frame-rate watch and the score display.
+#include "core/frameskip.h"
+#include "core/number_to_text.h"
+#include "gameover/countdown_321.h"
+#include "gameover/pause.h"
+#include "play/game_ctrl.h"
+#include "play/player.h"
+#include "play/slowmotion_effect.h"
+#include "support/scenario.h"
+
+namespace zb {
+namespace {
+
+// Frames from the start of the program until the game room's first frame (the boot takes four).
+constexpr int game_start = 5;
+// The countdown puts the player in three ticks of 25 frames after the room starts.
+constexpr int player_in = game_start + 75;
+
+TEST(number_to_text, puts_a_comma_before_every_group_of_three_digits) {
+  struct row {
+    double value;
+    const char* text;
+  };
+  for (const row r : {row{0, "0"}, row{100, "100"}, row{999, "999"}, row{1000, "1,000"}, row{25000, "25,000"},
+                      row{1234567, "1,234,567"}, row{1000000000, "1,000,000,000"}})
+    EXPECT_EQ(number_to_text(r.value), r.text);
+}
+
+TEST(game_ctrl, random_with_only_the_first_characters_unlocked_always_plays_character_1) {
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    test::scenario s(test::scenario_options().room("ro_game").with_seed(seed));
+    ASSERT_EQ(state().current_character, 0);  // a first start: "Random", only 0 and 1 unlocked
+    s.run(game_start);
+    ASSERT_TRUE(s.w().exists<game_ctrl>());
+    EXPECT_EQ(state().game_current_chr, 1) << "seed " << seed;
+    EXPECT_EQ(state().game_env, 0);
+  }
+}
+
+TEST(game_ctrl, a_random_pick_draws_only_unlocked_characters_and_character_1_twice_as_often) {
+  int ones = 0, sevens = 0;
+  for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+    test::scenario s(test::scenario_options().room("ro_game").with_seed(seed));
+    state().unlocked_character[7] = 1;
+    s.run(game_start);
+    const double chr = state().game_current_chr;
+    EXPECT_TRUE(chr == 1 || chr == 7) << chr;
+    ones += chr == 1;
+    sevens += chr == 7;
+  }
+  EXPECT_GT(ones, sevens);  // two entries against one
+  EXPECT_GT(sevens, 0);
+}
+
+TEST(game_ctrl, the_character_played_picks_the_environment) {
+  struct row {
+    int character, env;
+  };
+  for (const row r : {row{24, 1}, row{32, 1}, row{9, 2}, row{39, 2}, row{4, 3}, row{38, 3}, row{40, 4}, row{48, 4},
+                      row{2, 0}, row{23, 0}}) {
+    test::scenario s(test::scenario_options().room("ro_game"));
+    state().current_character = r.character;
+    state().random_character = 0;
+    s.run(game_start);
+    EXPECT_EQ(state().game_current_chr, r.character);
+    EXPECT_EQ(state().game_env, r.env) << "character " << r.character;
+  }
+}
+
+TEST(game_ctrl, the_view_tilts_with_the_steering_within_18_degrees_and_levels_without_a_player) {
+  // Tilt steering asks for 75 pixels a step at full tilt (the stick stands in on desktop).
+  test::scenario s(test::scenario_options().room("ro_game").script("0 stick 1\n"));
+  state().control_method = 1;
+  s.run(player_in + 30);
+  ASSERT_TRUE(s.w().exists<player>());
+  double widest = 0;
+  for (int i = 0; i < 60 && s.w().exists<player>(); ++i) {
+    s.run(1);
+    widest = std::max(widest, std::abs(s.w().view.angle));
+  }
+  EXPECT_GT(widest, 17);
+  EXPECT_LE(widest, 18);
+  s.w().each<player>([&](player& p) { s.w().destroy(p); });
+  s.run(120);
+  EXPECT_NEAR(s.w().view.angle, 0, 0.01);
+}
+
+TEST(game_ctrl, slow_motion_halves_the_distance_to_25_and_snaps_back_to_50_past_30) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start + 10);
+  EXPECT_EQ(s.w().room_speed, 50);
+  auto& slow = s.w().create<slowmotion_effect>(0, 0);
+  slow.alarm[0] = -1;  // held by the test, not by its own timer
+  for (double expected : {37.5, 31.25, 28.125, 26.5625}) {
+    s.run(1);
+    EXPECT_DOUBLE_EQ(s.w().room_speed, expected);
+  }
+  s.w().destroy(slow);
+  s.run(1);  // 26.56 + half the way to 50 passes 30
+  EXPECT_DOUBLE_EQ(s.w().room_speed, 50);
+  s.run(100);
+  EXPECT_DOUBLE_EQ(s.w().room_speed, 50);
+}
+
+TEST(game_ctrl, a_room_started_at_another_rate_runs_at_50_within_two_steps) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start - 1);
+  s.w().room_speed = 30;
+  s.run(2);
+  EXPECT_DOUBLE_EQ(s.w().room_speed, 50);
+}
+
+TEST(game_ctrl, a_frame_rate_more_than_10_below_room_speed_for_two_seconds_switches_to_frame_skipping) {
+  struct row {
+    const char* script;
+    bool switches;
+  };
+  for (const row r : {row{"20 fps 39\n", true}, row{"20 fps 40\n", false}, row{"20 fps 30\n80 fps 48\n", false}}) {
+    test::scenario s(test::scenario_options().room("ro_game").script(r.script));
+    s.run(game_start + 20);
+    s.run(110);
+    EXPECT_EQ(s.w().exists<frameskip>(), r.switches) << r.script;
+    EXPECT_EQ(state().fps_skip, r.switches ? 1 : 0) << r.script;
+    if (std::string(r.script) == "20 fps 40\n") {
+      EXPECT_EQ(static_cast<int>(s.w().first<game_ctrl>()->alarm[10]), -1) << "never armed";
+    }
+  }
+}
+
+TEST(game_ctrl, the_automatic_switch_is_saved_with_the_settings) {
+  test::scenario s(test::scenario_options().room("ro_game").script("20 fps 20\n"));
+  s.run(game_start + 130);
+  ASSERT_EQ(state().fps_skip, 1);
+  EXPECT_TRUE(std::filesystem::exists(s.save_dir() / "zogbim_data.json"));
+}
+
+TEST(game_ctrl, back_pauses_only_with_a_player_and_never_twice) {
+  test::scenario s(test::scenario_options().room("ro_game").script(
+      "20 key_down backspace\n21 key_up backspace\n"
+      "120 key_down backspace\n121 key_up backspace\n"
+      "140 key_down backspace\n"));
+  s.run(30);
+  EXPECT_FALSE(s.w().exists<pause>()) << "no pause during the countdown";
+  s.run(120 - 30);
+  ASSERT_TRUE(s.w().exists<player>());
+  s.run(1);
+  EXPECT_EQ(s.w().count<pause>(), 1);
+  s.run(18);
+  EXPECT_EQ(s.w().count<pause>(), 1);
+  // Even with the controller awake, a Back while the pause stands opens no second one: the
+  // pause takes it and leaves.
+  s.w().activate_all();
+  s.run(2);
+  EXPECT_EQ(s.w().count<pause>(), 0);
+}
+
+TEST(game_ctrl, neither_score_nor_coin_count_is_drawn_while_the_countdown_runs) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start + 1);
+  const game_ctrl* ctrl = s.w().first<game_ctrl>();
+  ASSERT_NE(ctrl, nullptr);
+  while (s.w().exists<countdown_321>()) {
+    EXPECT_EQ(ctrl->xcoin, 0);
+    EXPECT_EQ(ctrl->ycoin, 0);
+    s.run(1);
+  }
+  s.run(1);
+  EXPECT_GT(ctrl->xcoin, 640);
+  EXPECT_DOUBLE_EQ(ctrl->ycoin, state().scorey + 32);
+}
+
+TEST(game_ctrl, the_score_trembles_with_the_players_speed_and_rests_without_one) {
+  test::scenario s(test::scenario_options().room("ro_game").script("100 key_down right\n"));
+  s.run(player_in + 30);
+  const player* p = s.w().first<player>();
+  ASSERT_NE(p, nullptr);
+  const double h = p->hspd;  // the controller steps before the player, so it sees this speed
+  ASSERT_GT(std::abs(h), 3);
+  s.run(1);
+  const GameState& g = state();
+  EXPECT_TRUE(g.scorex_target == 640 - 1.5 * h || g.scorex_target == 640 + 1.5 * h) << g.scorex_target;
+  EXPECT_TRUE(g.scorey_target == 16 - 2 * h || g.scorey_target == 16 + 1.5 * h) << g.scorey_target;
+  s.w().each<player>([&](player& q) { s.w().destroy(q); });
+  s.run(30);
+  EXPECT_EQ(g.scorex_target, 640);
+  EXPECT_NEAR(g.scorex, 640, 1e-6);
+  EXPECT_NEAR(g.scorey, 16, 1e-6);
+}
+
+TEST(game_ctrl, r_restarts_the_program) {
+  test::scenario s(test::scenario_options().room("ro_game").script("30 key_down r\n31 key_up r\n"));
+  s.run(32);
+  EXPECT_EQ(s.w().room(), ro_init);
+  EXPECT_FALSE(s.w().exists<game_ctrl>());
+}
+
+}  // namespace
+}  // namespace zb
