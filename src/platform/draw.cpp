@@ -33,8 +33,9 @@ void bind_target(double& offset_x, double& offset_y) {
   } else if (s.in_gui) {
     target = s.screen;
   } else {
-    offset_x = s.view_x;
-    offset_y = s.view_y;
+    // The room target reaches past the view on every side by the margin.
+    offset_x = s.view_x - room_margin;
+    offset_y = s.view_y - room_margin;
   }
   if (SDL_GetRenderTarget(s.renderer) != target) SDL_SetRenderTarget(s.renderer, target);
 }
@@ -122,14 +123,17 @@ void compose() {
   draw_state& s = state();
   SDL_SetRenderTarget(s.renderer, s.screen);
   double turn = std::fmod(s.view_angle, 360.0);
+  const SDL_Rect view{room_margin, room_margin, s.width, s.height};
   if (turn == 0) {
     SDL_SetTextureBlendMode(s.room, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(s.renderer, s.room, nullptr, nullptr);
+    SDL_RenderCopy(s.renderer, s.room, &view, nullptr);
   } else {
+    // Turned, the corners of the screen show the room around the view, as a camera would.
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_SetTextureBlendMode(s.room, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyEx(s.renderer, s.room, nullptr, nullptr, -s.view_angle, nullptr, SDL_FLIP_NONE);
+    const SDL_Rect all{-room_margin, -room_margin, s.width + 2 * room_margin, s.height + 2 * room_margin};
+    SDL_RenderCopyEx(s.renderer, s.room, nullptr, &all, -s.view_angle, nullptr, SDL_FLIP_NONE);
   }
 }
 
@@ -168,7 +172,7 @@ bool draw_init(const draw_config& config, std::string* error) {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(s.renderer, &info) == 0) s.max_texture_width = info.max_texture_width;
-  s.room = make_target(s.renderer, s.width, s.height);
+  s.room = make_target(s.renderer, s.width + 2 * room_margin, s.height + 2 * room_margin);
   s.screen = make_target(s.renderer, s.width, s.height);
   if (!s.room || !s.screen)
     return fail(error, std::string("cannot make the render targets: ") + SDL_GetError());

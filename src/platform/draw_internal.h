@@ -13,6 +13,10 @@
 
 namespace zb::draw_detail {
 
+// How far the room target reaches past the view on each side, in pixels: enough that a view
+// turned by up to 20 degrees still shows room in its corners.
+inline constexpr int room_margin = 200;
+
 struct draw_state {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
