@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "core/rooms.h"
+#include "play/player.h"
 
 namespace zb {
 
@@ -9,7 +10,15 @@ game_hooks make_game_hooks() {
   game_hooks h;
   h.rooms = make_rooms;
   h.trace_state = trace_state;
-  h.trace_player = [](trace_writer&, bool& exists) { exists = false; };
+  h.trace_player = [](trace_writer& out, bool& exists) {
+    const player* p = instance_first<player>();
+    exists = p != nullptr;
+    if (!p) return;
+    out.field("x", p->x);
+    out.field("y", p->y);
+    out.field("hspd", p->hspd);
+    out.field("vspd", p->vspd);
+  };
   return h;
 }
 

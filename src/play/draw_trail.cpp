@@ -1,0 +1,49 @@
+// The trail band: a history of drawn positions turned into a triangle strip whose alpha falls
+// from the newest point to the oldest.
+#include "play/draw_trail.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace zb {
+
+std::vector<strip_vertex> draw_trail(trail_history& rows, const instance& self, double length,
+                                     double width, rgb color, sprite_ref texture, double slim,
+                                     double alpha) {
+  // Row 0 is the newest point; the previous call's shift left a copy of its point here.
+  if (rows.empty()) rows.emplace_back();
+  rows[0].x = self.x;
+  rows[0].y = self.y;
+  rows[0].d = rows.size() >= 2
+                  ? point_distance(rows[0].x, rows[0].y, rows[1].x, rows[1].y) + rows[1].d
+                  : 0;
+
+  const std::size_t len = length > 0 ? static_cast<std::size_t>(length) : 0;
+  const std::size_t m = std::min(rows.size() - 1, len);
+  std::vector<strip_vertex> strip;
+  strip.reserve(2 * m);
+  double dir = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    const trail_point& p = rows[i];
+    const trail_point& q = rows[i + 1];
+    if (p.x != q.x || p.y != q.y) dir = point_direction(p.x, p.y, q.x, q.y);
+    const double md = static_cast<double>(m);
+    const double h = width / 2 - (static_cast<double>(i) + 1) / md * width / 2 * slim;
+    const double ox = h * dcos(dir + 90);
+    const double oy = -h * dsin(dir + 90);
+    const double a = std::min(1.0, (md - static_cast<double>(i)) / (md / 2) * alpha);
+    const double u = p.d / width;
+    strip.push_back({p.x + ox, p.y + oy, color, a, u, 0});
+    strip.push_back({p.x - ox, p.y - oy, color, a, u, 1});
+  }
+  // Two vertices (the second call) make no triangle; the strip only shows from the third call.
+  if (strip.size() >= 4) draw_triangle_strip(strip, texture);
+
+  // Shift the history one row back, growing it up to length + 1 rows.
+  const std::size_t top = std::min(rows.size(), len);
+  if (top >= rows.size()) rows.resize(top + 1);
+  for (std::size_t i = top; i >= 1; --i) rows[i] = rows[i - 1];
+  return strip;
+}
+
+}  // namespace zb

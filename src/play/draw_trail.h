@@ -1,0 +1,26 @@
+// The fading band that the player, the dead body, the enemies and their bullets draw behind
+// themselves. Each instance keeps its own history of drawn positions; positions are recorded
+// only when the trail is drawn, so skipped frames leave longer gaps.
+#pragma once
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace zb {
+
+struct trail_point {
+  double x = 0, y = 0;
+  double d = 0;  // path length up to this point; feeds the texture coordinates
+};
+
+// One instance's history, newest first. Keep it as a member of the drawing instance.
+using trail_history = std::vector<trail_point>;
+
+// Records the caller's position and draws the trail over its last `length` positions as a
+// triangle strip. texture may be null; slim 0 keeps the width, 1 narrows it to a point.
+// Returns the vertices drawn (none on the first two calls).
+std::vector<strip_vertex> draw_trail(trail_history& history, const instance& self, double length,
+                                     double width, rgb color, sprite_ref texture, double slim,
+                                     double alpha);
+
+}  // namespace zb

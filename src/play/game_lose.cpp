@@ -1,0 +1,116 @@
+// The end of a game: everything that happens in the step the player dies, in its order.
+#include "play/game_lose.h"
+
+#include <iterator>
+#include <string>
+
+#include "core/game_state.h"
+#include "enemies/enemy_laser.h"
+#include "enemies/enemy_parent.h"
+#include "play/block.h"
+#include "play/game_ctrl.h"
+#include "play/player.h"
+#include "play/player_dead.h"
+#include "play/screenshake_effect.h"
+#include "play/slowmotion_effect.h"
+#include "play/water_inback.h"
+#include "records/datamap.h"
+#include "records/local_data.h"
+
+namespace zb {
+
+namespace {
+
+double water_line() {
+  if (const water_inback* w = instance_first<water_inback>()) return w->y_water_base;
+  return room_height() / 2 + 200;
+}
+
+// The body takes the killer's colour: the nearest enemy, when the player touches it.
+void tint_with_killer(const player& self, player_dead& body) {
+  if (!instance_exists<enemy_parent>()) return;
+  const enemy_parent* e = instance_nearest<enemy_parent>(self.x, self.y);
+  if (!e) return;
+  if (world::overlaps(self.bounds(), e->bounds())) {
+    body.color = e->color;
+    return;
+  }
+  // A laser beam kills from afar; the body then takes the nearest enemy's colour, which is the
+  // laser's own when the laser is the nearest.
+  if (const enemy_laser* laser = instance_first<enemy_laser>(); laser && laser->ididit == 1) body.color = e->color;
+}
+
+// Achievements checked at every game over, in this order.
+void grant_game_over_achievements() {
+  const GameState& g = state();
+  const struct {
+    int id;
+    bool due;
+  } checks[] = {
+      {0, g.games >= 1},          {1, g.games >= 10},         {2, g.games >= 50},
+      {3, g.games >= 200},        {4, g.games >= 500},        {5, g.games >= 1000},
+      {15, g.points == 1},        {6, g.coins >= 5},          {7, g.coins >= 10},
+      {8, g.coins >= 20},         {19, g.points >= 50000},    {20, g.points >= 100000},
+      {21, g.points >= 500000},   {9, g.total_time >= 600},   {10, g.total_time >= 1800},
+      {11, g.total_time >= 3600}, {12, g.total_die_water >= 100}, {13, g.total_die_enemy >= 200},
+      {24, g.total_points >= 1000000000},
+  };
+  for (const auto& c : checks)
+    if (c.due) new_achievement(c.id);
+}
+
+}  // namespace
+
+void game_lose(player& self) {
+  GameState& g = state();
+
+  instance_create<screenshake_effect>(self.x, self.y).shake_amount = 6;
+  // The death plays in slow motion for half a second: the game-room controller eases the rate
+  // down while this exists and back up once it ends by itself.
+  if (!instance_exists<slowmotion_effect>()) instance_create<slowmotion_effect>(0, 0);
+
+  // Not built yet: the death screenshot (screenshot_update) is taken here.
+
+  with_each<block>([](block& b) {
+    b.tween.play(b, tween_prop::y, b.y, room_height() + 48, room_speed() / 9, ease::in_out_sine);
+  });
+
+  player_dead& body = instance_create<player_dead>(self.x, self.y);
+  body.image_index = self.image_index;
+  if (self.y < water_line()) body.hspd = -self.hspd;  // killed above the water: bounces back
+  tint_with_killer(self, body);
+  instance_destroy(self);
+  if (g.sfx == 1) {
+    static const sound_ref die = sound("snd_player_die");
+    audio_play_sound(die, 0, false);
+  }
+  if (g.current_music) audio_stop_sound(g.current_music);
+  self.alive = 0;
+
+  // Not built yet, with rx = room_width / 2 and the panel line cy = 228:
+  //   game_continue at (rx, -320), ytarget 228, xtarget rx;
+  //   game_end_text at (rx, -320), ytarget 436, xtarget rx;
+  //   achievment_button (rx - 110, 350), settings_button (rx, 350), characters_button (rx + 110, 350).
+
+  if (g.points > g.highscore) {
+    // Not built yet: newhighscore_effect_end at (room_width / 2, -100), ytarget 128.
+    g.highscore = g.points;
+  } else if (g.highscore > 0) {
+    // Not built yet: menu_text_tag at (room_width / 2, 132), which reads `games` before this
+    // game counts.
+  }
+
+  // A continued game is counted once.
+  if (game_ctrl* ctrl = instance_first<game_ctrl>(); ctrl && ctrl->current_game_new == 1) {
+    g.games += 1;
+    ctrl->current_game_new = 0;
+  }
+  change_datamap();
+
+  local_highscore_add(highscore_names[rt().random.below(std::size(highscore_names))], g.points);
+  g.total_points += g.points;
+  grant_game_over_achievements();
+  change_local_data();
+}
+
+}  // namespace zb

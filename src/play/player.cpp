@@ -1,0 +1,208 @@
+// The player's steering, landings, wall hops, speed points and the end-step tests.
+#include "play/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_state.h"
+#include "enemies/enemy_parent.h"
+#include "play/block.h"
+#include "play/change_blocks.h"
+#include "play/coin.h"
+#include "play/draw_trail.h"
+#include "play/game_lose.h"
+#include "play/player_piece.h"
+#include "play/water_inback.h"
+#include "records/local_data.h"
+
+namespace zb {
+
+ZB_REGISTER_KIND(player);
+
+namespace {
+
+// Speeds are sums of 1.2 steps; a leftover of float rounding is no speed at all.
+constexpr double speed_epsilon = 1e-9;
+
+// Moves v by step towards zero, the way the steering and the body slow down.
+double towards_zero(double v, double step) {
+  if (v > speed_epsilon) return v - step;
+  if (v < -speed_epsilon) return v + step;
+  return 0;
+}
+
+}  // namespace
+
+void player::on_create() {
+  const GameState& g = state();
+  acc = 0.6;
+  hspd = 0;
+  vspd = 0;
+  grv = 0.75;
+  max_hspd = 18;
+  max_vspd = 18;
+  jump_spd = 18;
+  new_hspd = 0;
+  can_wall_jump = 1;
+  scale_effect = 1;
+  image_xscale_target = 1;
+  image_yscale_target = 0.5;
+  image_angle_target = 0;
+  alive = 1;
+  color = g.p_color;
+  alarm[5] = room_speed() / 2;
+  sprite_index = sprite("spr_player");
+  mask_index = sprite("spr_player_mask");
+  image_index = g.game_current_chr;
+  image_speed = 0;
+}
+
+void player::on_alarm_5() {
+  scale_effect = -scale_effect;
+  alarm[5] = room_speed() / 2;
+}
+
+void player::on_step() {
+  // Squash: pulses between wide and tall every half second.
+  image_xscale_target = scale_effect == 1 ? 1 : 0.8;
+  image_yscale_target = scale_effect == 1 ? 0.8 : 1;
+  image_xscale += (image_xscale_target - image_xscale) * 0.2;
+  image_yscale += (image_yscale_target - image_yscale) * 0.2;
+
+  // Spin: turns clockwise while moving right.
+  image_angle_target = sign(vspd) - hspd * 9;
+  image_angle += (image_angle_target - image_angle) * 0.1;
+
+  // Above the room (the drop-in) the steering has no say yet.
+  if (y > 0) steer();
+  touch_blocks();
+  touch_walls();
+
+  hspd = std::clamp(hspd, -max_hspd, max_hspd);
+  vspd = std::min(vspd, max_vspd);
+  vspd += grv;
+  // Speed points: 0 up to 5 (a half rounds to even), 1 up to 15, 2 from 15.
+  state().points += round_even(std::abs(hspd) / 10);
+  x += hspd;
+  y += vspd;
+}
+
+void player::steer() {
+  const double step = 2 * acc;
+  if (state().control_method == 0) {
+    const double mid = room_width() / 2;
+    const touch_point& t0 = device_mouse(0);
+    const touch_point& t1 = device_mouse(1);
+    bool right = (t0.held && t0.x > mid) || (t1.held && t1.x > mid);
+    bool left = (t0.held && t0.x < mid) || (t1.held && t1.x < mid);
+    if (on_desktop()) {
+      left = left || keyboard_check(vk_left) || gamepad_axis_lh() < -0.3;
+      right = right || keyboard_check(vk_right) || gamepad_axis_lh() > 0.3;
+    }
+    new_hspd = hspd;
+    if (left) hspd -= step;
+    if (right) hspd += step;
+    if (!left && !right) hspd = towards_zero(hspd, step);
+  } else {
+    const double tilt = device_tilt();
+    if (std::abs(tilt) > 0.02) new_hspd = tilt * 75;
+    // Half a step away from the target would only overshoot back and forth: stop there.
+    if (std::abs(std::abs(new_hspd - hspd) - acc) < speed_epsilon)
+      hspd = 0;
+    else if (hspd > new_hspd)
+      hspd -= step;
+    else if (hspd < new_hspd)
+      hspd += step;
+  }
+}
+
+void player::touch_blocks() {
+  GameState& g = state();
+  if (!place_meeting<block>(*this, x, y)) return;
+  if (vspd > 0 && y < g.block_y) {
+    vspd = -jump_spd;
+    if (g.sfx == 1) {
+      static const sound_ref jump = sound("snd_player_jump");
+      audio_play_sound(jump, 1, false);
+    }
+    create_player_pieces(*this, color, "jump");
+    g.points += 1;
+    g.hits += 1;
+    change_blocks(*this);
+    // The game's music starts at its first landing and is never restarted while it plays; a
+    // track left paused by the pause screen starts over.
+    g.current_music = environment_music(static_cast<int>(g.game_env));
+    if (audio_is_paused(g.current_music)) audio_stop_sound(g.current_music);
+    if (!audio_is_playing(g.current_music) && g.music == 1) audio_play_sound(g.current_music, 0, true);
+    can_wall_jump = 1;
+  } else if (vspd > 0 && y > g.block_y) {
+    // Fell into a gap against the side of a neighbouring block.
+    hspd = -hspd;
+  }
+}
+
+void player::touch_walls() {
+  const GameState& g = state();
+  const wall* w = place_meeting<wall>(*this, x, y);
+  if (!w || !(y < g.block_y)) return;
+  const bool right_wall = w->x == room_width() && hspd > 0;
+  const bool left_wall = w->x == 0 && hspd < 0;
+  if (!right_wall && !left_wall) return;  // the top row, or moving along or away from a wall
+  hspd = -hspd;
+  if (can_wall_jump != 1) return;
+  wall_hop();
+  // Only hops off the left wall grant these; a total reached on the right waits for the next.
+  if (left_wall) {
+    if (state().total_wall_jump >= 100) new_achievement(16);
+    if (state().total_wall_jump >= 1000) new_achievement(17);
+  }
+  can_wall_jump = 0;
+}
+
+void player::wall_hop() {
+  GameState& g = state();
+  vspd = -(jump_spd * 0.8);
+  if (g.sfx == 1) {
+    static const sound_ref jump = sound("snd_player_jump");
+    audio_play_sound(jump, 1, false);
+  }
+  create_player_pieces(*this, color, "jump");
+  g.points += 1;
+  g.total_wall_jump += 1;
+}
+
+void player::on_end_step() {
+  GameState& g = state();
+  // Every test runs even after an earlier one ended the game; alive keeps it to one ending.
+  if (const water_inback* water = instance_first<water_inback>(); water && y > water->y_water_base) {
+    create_player_pieces(*this, color, "die_water");
+    g.total_die_water += 1;
+    if (alive == 1) game_lose(*this);
+  }
+  if (const enemy_parent* e = place_meeting<enemy_parent>(*this, x, y); e && e->can_kill == 1) {
+    if (alive == 1) create_player_pieces(*this, color, "die_enemy");
+    g.total_die_enemy += 1;
+    if (alive == 1) game_lose(*this);
+  }
+  if (coin* c = place_meeting<coin>(*this, x, y)) collect_coin(*c);
+  if (g.points >= 50000) new_achievement(19);
+  if (g.points >= 100000) new_achievement(20);
+  if (g.points >= 500000) new_achievement(21);
+}
+
+void player::on_draw() {
+  const double len = state().fps_skip == 1 ? 3 : 4;
+  draw_trail(trail, *this, len, 16 + std::abs(hspd), c_white, nullptr, 0, 0.2);
+  draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, c_white, 1);
+}
+
+void player::trace_fields(trace_writer& out) const {
+  out.field("hspd", hspd);
+  out.field("vspd", vspd);
+  out.field("new_hspd", new_hspd);
+  out.field("can_wall_jump", can_wall_jump);
+  out.field("alive", alive);
+  out.field("scale_effect", scale_effect);
+}
+
+}  // namespace zb

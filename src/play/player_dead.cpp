@@ -1,0 +1,113 @@
+// The dead body: slides, rolls and floats on the water; a paid continue flies it up and, once it
+// starts to fall, turns it back into a player.
+#include "play/player_dead.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_state.h"
+#include "play/player.h"
+#include "play/player_piece.h"
+#include "play/water_inback.h"
+
+namespace zb {
+
+ZB_REGISTER_KIND(player_dead);
+
+namespace {
+
+constexpr double speed_epsilon = 1e-9;  // float leftovers of the 1.2 steps count as no speed
+constexpr double side_margin = 32;      // half the body: it never leaves the screen
+
+// The water line, or where the water would stand if the room has none.
+double water_line() {
+  if (const water_inback* w = instance_first<water_inback>()) return w->y_water_base;
+  return room_height() / 2 + 200;
+}
+
+}  // namespace
+
+void player_dead::on_create() {
+  GameState& g = state();
+  acc = 0.6;
+  hspd = 0;
+  vspd = -6;
+  grv = 0.75;
+  max_hspd = 18;
+  max_vspd = 18;
+  image_angle_target = 0;
+  y_water = 0;
+  y_water_target = 8;
+  color = g.p_color;
+  alarm[0] = room_speed() / 2;
+  alarm[10] = room_speed() / 4;
+  sprite_index = sprite("spr_player");
+  mask_index = sprite("spr_player_mask");
+  image_speed = 0;
+  image_index = g.game_current_chr;
+  g.combo = 0;  // a death breaks the coin chain
+}
+
+void player_dead::on_alarm_0() {
+  y_water_target = -y_water_target;
+  alarm[0] = room_speed() / 2;
+}
+
+void player_dead::on_alarm_7() {
+  player& p = instance_create<player>(x, y);
+  p.image_angle = image_angle;
+  p.image_index = image_index;
+  p.vspd = vspd;
+  p.hspd = hspd;
+  instance_destroy(*this);
+}
+
+void player_dead::on_alarm_10() { color = state().p_color; }
+
+void player_dead::on_step() {
+  const double base = water_line();
+  const double step = 2 * acc;
+  if (hspd > speed_epsilon)
+    hspd -= step;
+  else if (hspd < -speed_epsilon)
+    hspd += step;
+  else
+    hspd = 0;
+
+  if (y < base + 6) {
+    hspd = std::clamp(hspd, -max_hspd, max_hspd);
+    vspd = std::min(vspd, max_vspd);
+    vspd += grv;
+  } else {
+    hspd = 0;  // in the water the body no longer slides
+  }
+  y_water += round_even(y_water_target - y_water) * 0.1;
+
+  // A revived body turns into a player two steps after it starts to fall.
+  if (vspd > 0 && alarm[7] > 3) alarm[7] = 2;
+  if (alarm[7].running()) create_player_pieces(*this, color, "jump");
+
+  x = std::clamp(x + hspd, side_margin, room_width() - side_margin);
+  y = std::min(y + vspd, base + y_water);  // it cannot sink: it floats on its own bob
+
+  image_xscale += (1 - image_xscale) / 5;
+  image_yscale += (1 - image_yscale) / 5;
+  image_angle_target += hspd;
+  image_angle += (image_angle_target - image_angle) * 0.1;
+  image_blend = color;
+}
+
+void player_dead::on_draw() {
+  const double len = state().fps_skip == 1 ? 3 : 4;
+  draw_trail(trail, *this, len, 16 + std::abs(hspd), c_white, nullptr, 0, 0.2);
+  draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, 1);
+}
+
+void player_dead::trace_fields(trace_writer& out) const {
+  out.field("hspd", hspd);
+  out.field("vspd", vspd);
+  out.field("y_water", y_water);
+  out.field("color", (color.r << 16) | (color.g << 8) | color.b);
+}
+
+}  // namespace zb
