@@ -30,14 +30,9 @@ void enemy_screenshake::on_create() {
 void enemy_screenshake::drive_shakes() {
   const player* p = instance_first<player>();
   if (!p) {
-    // Also takes away the shake that the end of the game starts. A shake cut short this way
-    // never reaches its own reset, so the view is put back at rest here.
+    // Also takes away the shake that the end of the game starts; each puts the view back at rest.
     audio_stop_sound(my_voice);
-    if (instance_exists<screenshake_effect>()) {
-      instance_destroy_all<screenshake_effect>();
-      view().x = 0;
-      view().y = 0;
-    }
+    instance_destroy_all<screenshake_effect>();
     return;
   }
   if (!instance_exists<screenshake_effect>()) {

@@ -179,7 +179,14 @@ void player::on_end_step() {
     g.total_die_water += 1;
     if (alive == 1) game_lose(*this);
   }
-  if (const enemy_parent* e = place_meeting<enemy_parent>(*this, x, y); e && e->can_kill == 1) {
+  // Any armed enemy under the mask kills: a harmless one overlapping at the same moment (a
+  // spike still marking, a shaker not yet armed) must not shield the player from a bullet.
+  const enemy_parent* killer = nullptr;
+  const bbox mine = bounds();
+  with_each<enemy_parent>([&](const enemy_parent& e) {
+    if (!killer && e.can_kill == 1 && world::overlaps(mine, e.bounds())) killer = &e;
+  });
+  if (killer) {
     if (alive == 1) create_player_pieces(*this, color, "die_enemy");
     g.total_die_enemy += 1;
     if (alive == 1) game_lose(*this);

@@ -17,11 +17,13 @@ void screenshake_effect::on_step() {
   view().y = choose({-a, -a / 2, a, a / 2});
 }
 
-void screenshake_effect::on_alarm_0() {
-  // Whatever the last jump was, the view always comes to rest at (0, 0).
+void screenshake_effect::on_alarm_0() { instance_destroy(*this); }
+
+void screenshake_effect::on_destroy() {
+  // However it ends (its own timer, or cut short by the screenshake enemy), the view always
+  // comes to rest at (0, 0).
   view().x = 0;
   view().y = 0;
-  instance_destroy(*this);
 }
 
 }  // namespace zb

@@ -11,6 +11,7 @@ class screenshake_effect : public instance {
   void on_create() override;
   void on_step() override;
   void on_alarm_0() override;
+  void on_destroy() override;
   void on_draw() override {}
   void trace_fields(trace_writer& out) const override { out.field("shake_amount", shake_amount); }
 

@@ -121,6 +121,16 @@ TEST(death, an_unarmed_enemy_does_not_kill) {
   EXPECT_FALSE(g.s.w().exists<player_dead>());
 }
 
+TEST(death, a_harmless_enemy_under_the_player_does_not_shield_it_from_an_armed_one) {
+  game g;
+  g.place(500, 300, 0);
+  g.s.w().create<test_killer>(500, 300).can_kill = 0;  // found first by a plain overlap test
+  g.s.w().create<test_killer>(505, 300);
+  g.s.run(1);
+  EXPECT_FALSE(g.s.w().exists<player>());
+  EXPECT_TRUE(g.s.w().exists<player_dead>());
+}
+
 TEST(death, drowning_on_an_enemy_ends_the_game_once) {
   game g;
   const GameState before = state();
