@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/game_state.h"
+#include "platform/device.h"
 #include "enemies/enemy_parent.h"
 #include "play/block.h"
 #include "play/change_blocks.h"
@@ -55,6 +56,7 @@ void player::on_create() {
   mask_index = sprite("spr_player_mask");
   image_index = g.game_current_chr;
   image_speed = 0;
+  if (on_phone()) device_keep_screen_on();
 }
 
 void player::on_alarm_5() {
