@@ -1,0 +1,37 @@
+#include "ui/credits_button_parent.h"
+
+namespace zb {
+
+ZB_REGISTER_KIND(credits_button_parent);
+
+credits_button_parent& credits_button_create(double x, double y, std::string_view caption,
+                                             std::string_view label, std::string_view link) {
+  auto& e = instance_create<credits_button_parent>(x, y);
+  e.up_txt = caption;
+  e.txt = label;
+  e.link = link;
+  return e;
+}
+
+void credits_button_parent::on_create() { sprite_index = sprite("spr_credits_button_parent"); }
+
+void credits_button_parent::on_step() {
+  const touch_point& m = mouse();
+  const bbox b = bounds();
+  const bool pressed_on =
+      m.held && !b.empty() && m.x >= b.left && m.x < b.right && m.y >= b.top && m.y < b.bottom;
+  image_xscale += ((pressed_on ? 1.2 : 1.0) - image_xscale) * 0.2;
+  image_yscale = image_xscale;
+}
+
+void credits_button_parent::on_draw() {
+  static const font_ref f = font("fnt_credits");
+  draw_set_font(f);
+  draw_set_halign(halign::center);
+  draw_set_valign(valign::middle);
+  draw_text(x, y - 48, up_txt, c_white, 1);
+  draw_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, 0, c_white, 1);
+  draw_text(x, y, txt, c_white, 1);
+}
+
+}  // namespace zb

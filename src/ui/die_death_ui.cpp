@@ -1,0 +1,19 @@
+#include "ui/die_death_ui.h"
+
+namespace zb {
+
+bool die_death_ui(instance& self, int die) {
+  if (die != 1 || !self.alive()) return false;
+  // Eases toward a little below zero, so the scale crosses zero in a bounded number of steps.
+  self.image_xscale += (-0.1 - self.image_xscale) * 0.2;
+  self.image_yscale = self.image_xscale;
+  const double r = random_range(-15, 15);
+  self.image_angle += (r - self.image_angle) * 0.2;
+  if (self.image_xscale < 0) {
+    instance_destroy(self);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zb
