@@ -263,8 +263,10 @@ def label(text, size, x, y, align="center", tracking=0.0):
 
 @sprite("spr_button_medium", 120, 120)
 def spr_button_medium():
+    # An 88-pixel plate in the 120-pixel frame: the menu's row leaves room for the start bar above
+    # and the tag text below, while the whole frame stays the button's collision mask.
     c = Canvas(120, 120)
-    c.fill(rect(2, 2, 118, 118, 30), W)
+    c.fill(rect(16, 16, 104, 104, 24), W)
     return [c]
 
 
