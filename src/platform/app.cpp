@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,10 @@
 #include "platform/draw.h"
 #include "platform/log.h"
 #include "platform/trace_writer.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace zb {
 
@@ -114,9 +119,21 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   std::uint64_t seed = 0;
   std::string platform = "linux", input_file, replay_file, trace_kinds;
   bool version = false;
-  auto* seed_opt = cli.add_option("--seed", seed, "seed of the game's random generator (default: from the clock)");
+  // CLI11's own checks let "-3" through as a huge unsigned seed and answer "abc" for --frames with
+  // a range up to 1.8e308; this one names the flag and what it wants.
+  const CLI::Validator whole_number(
+      [](std::string& text) -> std::string {
+        std::uint64_t v = 0;
+        const char* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data(), end, v);
+        if (ec != std::errc() || p != end) return "'" + text + "' is not a whole number >= 0";
+        return {};
+      },
+      "N");
+  auto* seed_opt = cli.add_option("--seed", seed, "seed of the game's random generator (default: from the clock)")
+                       ->check(whole_number);
   cli.add_flag("--headless", out.headless, "no window, no audio device; frames run back to back");
-  cli.add_option("--frames", out.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", out.frames, "stop after N frames")->check(whole_number);
   cli.add_option("--start-room", out.start_room, "begin in that room (after the boot has run)");
   cli.add_option("--save-dir", out.save_dir, "where saved files live");
   cli.add_option("--platform", platform, "simulate a flavour: android, windows, linux or browser")
@@ -125,7 +142,7 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   cli.add_option("--trace", out.trace_file, "write one JSON line of game state per frame");
   cli.add_option("--trace-kinds", trace_kinds, "with --trace: list these kinds' instances (K1,K2,...)");
   auto* shot_opt = cli.add_option("--screenshot", out.screenshot_file, "write a PNG of what frame --at-frame drew");
-  cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(whole_number);
   auto* record_opt = cli.add_option("--record", out.record_file, "record the seed and every input of the session");
   auto* replay_opt = cli.add_option("--replay", replay_file, "play a recording back exactly");
   cli.add_option("--assets", out.assets_dir, "the assets folder (default: found next to the program)");
@@ -417,6 +434,9 @@ void session::run_frame() {
 }
 
 void session::pace() {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame on its own clock; waiting here would freeze the page.
+#else
   const double period = 1.0 / std::max(world_.room_speed, 1.0);
   next_deadline_ += period;
   double t = now_seconds();
@@ -426,6 +446,7 @@ void session::pace() {
     if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
     t = now_seconds();
   }
+#endif
 }
 
 void session::run_frames(std::int64_t n) {
@@ -474,9 +495,87 @@ void session::write_trace() {
   trace_ << line.dump() << '\n';
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In the browser the page owns the loop: it calls browser_frame once per display refresh, and a
+// frame of the game runs whenever the game's own clock says one is due.
+struct browser_loop {
+  app_options options;
+  game_hooks hooks;
+  std::unique_ptr<session> game;
+  int saves_read = 0;  // set from JavaScript once the save folder holds what IndexedDB kept
+  double next_frame = 0;
+  std::string room;
+};
+
+void browser_frame(void* arg) {
+  auto& loop = *static_cast<browser_loop*>(arg);
+  if (!loop.game) {
+    if (!loop.saves_read) return;  // the boot reads the saved files, so it waits for them
+    loop.game = std::make_unique<session>(loop.options, loop.hooks);
+    std::string error;
+    if (!loop.game->init(&error)) {
+      std::cerr << "zogbim: " << error << "\n";
+      emscripten_cancel_main_loop();
+      return;
+    }
+    loop.next_frame = now_seconds();
+  }
+  session& s = *loop.game;
+  const double period = 1.0 / std::max(s.game_world().room_speed, 1.0);
+  const double t = now_seconds();
+  if (t > loop.next_frame + 4 * period) loop.next_frame = t;  // the tab slept: do not rush to catch up
+  // Half a period of slack absorbs the display's jitter; two frames at most keep up with a 30 Hz display.
+  for (int n = 0; n < 2 && t >= loop.next_frame - period / 2 && !s.finished(); ++n) {
+    s.run_frame();
+    loop.next_frame += period;
+  }
+  // What the page (and its end-to-end test) can see of the running game.
+  const std::string& room = s.game_world().room_info(s.game_world().room()).name;
+  if (room != loop.room) {
+    loop.room = room;
+    EM_ASM({ Module.zbRoom = UTF8ToString($0); }, room.c_str());
+  }
+  EM_ASM({ Module.zbFrame = $0; }, static_cast<double>(s.frame()));
+  if (s.finished()) {
+    emscripten_cancel_main_loop();
+    loop.game.reset();
+  }
+}
+
+}  // namespace
+#endif
+
 int app_main(int argc, char** argv, const game_hooks& hooks) {
   app_options options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
+#ifdef __EMSCRIPTEN__
+  static browser_loop loop;
+  loop.options = options;
+  loop.options.platform = platform_kind::os_browser;
+  if (loop.options.save_dir.empty()) loop.options.save_dir = "/save";
+  loop.hooks = hooks;
+  // The save folder lives in IndexedDB; its files are copied in before the boot reads them, and
+  // every save copies them back.
+  EM_ASM(
+      {
+        var dir = UTF8ToString($0);
+        try {
+          FS.mkdirTree(dir);
+          FS.mount(IDBFS, {}, dir);
+        } catch (e) {
+          console.warn('zogbim: the save folder ' + dir + ' cannot be kept in IndexedDB: ' + e);
+        }
+        FS.syncfs(true, function(err) {
+          if (err) console.warn('zogbim: cannot read the saved files from IndexedDB: ' + err);
+          HEAP32[$1 >> 2] = 1;
+        });
+      },
+      loop.options.save_dir.string().c_str(), &loop.saves_read);
+  emscripten_set_main_loop_arg(browser_frame, &loop, 0, 1);
+  return 0;
+#else
   session s(options, hooks);
   std::string error;
   if (!s.init(&error)) {
@@ -485,6 +584,7 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
   }
   while (!s.finished()) s.run_frame();
   return 0;
+#endif
 }
 
 }  // namespace zb

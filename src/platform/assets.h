@@ -19,12 +19,13 @@ struct mask_rect {
 };
 
 struct sprite_asset {
-  std::string name;
-  std::string file;            // relative to the assets folder; a horizontal strip of frames
-  int frames = 1;
-  int width = 1, height = 1;   // of one frame, in pixels
+  // The geometry first: every collision test reads the origin and the mask.
   double xorigin = 0, yorigin = 0;
   mask_rect mask;
+  int frames = 1;
+  int width = 1, height = 1;   // of one frame, in pixels
+  std::string name;
+  std::string file;            // relative to the assets folder; a horizontal strip of frames
   bool placeholder = false;    // not in the manifest or its file is missing: drawn as a visible box
   int revision = 0;            // bumped when the file behind the asset changes: attached pixels are stale
   void* texture = nullptr;     // owned by the drawing module

@@ -13,8 +13,8 @@ std::vector<const kind_info*>& kinds() {
 }
 }  // namespace
 
-const kind_info& register_kind(const char* name, const kind_info* parent) {
-  auto* k = new kind_info{name, parent, static_cast<int>(kinds().size())};  // lives for the program
+const kind_info& register_kind(const char* name, const kind_info* parent, unsigned handles) {
+  auto* k = new kind_info{name, parent, static_cast<int>(kinds().size()), handles};  // lives for the program
   kinds().push_back(k);
   return *k;
 }
@@ -30,18 +30,6 @@ void instance::draw_self() const {
   if (sprite_index)
     draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend,
                     image_alpha);
-}
-
-bbox instance::bounds_at(double at_x, double at_y) const {
-  const sprite_asset* s = mask_index ? mask_index : sprite_index;
-  if (!s) return {at_x, at_y, at_x, at_y};
-  double l = at_x + (s->mask.left - s->xorigin) * image_xscale;
-  double r = at_x + (s->mask.right - s->xorigin) * image_xscale;
-  double t = at_y + (s->mask.top - s->yorigin) * image_yscale;
-  double b = at_y + (s->mask.bottom - s->yorigin) * image_yscale;
-  if (l > r) std::swap(l, r);
-  if (t > b) std::swap(t, b);
-  return {l, t, r, b};
 }
 
 void tween::play(instance& owner, tween_prop prop, double from, double to, double frames, ease curve) {

@@ -4,8 +4,11 @@
 // instance has; a kind sets its own in on_create. Instances are owned by the world; other code
 // keeps their `id` across frames and looks them up again (a pointer is good for one frame).
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/assets.h"
@@ -62,6 +65,12 @@ struct bbox {
 };
 
 class instance {
+  // First, beside the vtable pointer: every pass of a frame reads these for every instance, and
+  // one cache line per instance is then enough for the passes whose handler a kind leaves empty.
+  bool destroyed_ = false;
+  bool active_ = true;
+  const kind_info* kind_ = nullptr;  // kind_ref(), cached when the world adopts the instance
+
  public:
   instance() = default;
   instance(const instance&) = delete;
@@ -72,6 +81,7 @@ class instance {
   virtual const kind_info& kind_ref() const { return kind(); }
   template <class T>
   bool is() const { return kind_ref().is_a(T::kind()); }
+  bool handles(unsigned events) const { return (kind_ ? kind_->handles : ev_all) & events; }
 
   // Events, in frame order. Each has an empty default but draw, which draws the sprite.
   virtual void on_create() {}
@@ -103,30 +113,58 @@ class instance {
 
   void draw_self() const;
   bbox bounds() const { return bounds_at(x, y); }
-  bbox bounds_at(double at_x, double at_y) const;
+  // Inline: collision queries call it for every candidate.
+  bbox bounds_at(double at_x, double at_y) const {
+    const sprite_asset* s = mask_index ? mask_index : sprite_index;
+    if (!s) return {at_x, at_y, at_x, at_y};
+    double l = at_x + (s->mask.left - s->xorigin) * image_xscale;
+    double r = at_x + (s->mask.right - s->xorigin) * image_xscale;
+    double t = at_y + (s->mask.top - s->yorigin) * image_yscale;
+    double b = at_y + (s->mask.bottom - s->yorigin) * image_yscale;
+    // A mirrored instance (negative scale) has its edges the other way round.
+    return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+  }
   bool alive() const { return !destroyed_; }
   bool active() const { return active_ && !destroyed_; }
-  std::int64_t id = 0;
 
-  double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
-  sprite_ref sprite_index = nullptr;
+  // What a collision test reads comes first, next to the flags, in as few cache lines as can be.
+  double x = 0, y = 0;
+  double image_xscale = 1, image_yscale = 1;
   sprite_ref mask_index = nullptr;  // collisions use the sprite when this is null
+  sprite_ref sprite_index = nullptr;
+  double xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
   double image_index = 0, image_speed = 0;  // frames advanced per step
-  double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
+  double image_angle = 0, image_alpha = 1;
   rgb image_blend = c_white;
   double depth = 0;        // greater depth draws further back
   bool visible = true;
   bool persistent = false;
   std::array<alarm_slot, 12> alarm{};
   std::vector<const kind_info*> collides_with;
+  std::int64_t id = 0;
 
  private:
   friend class world;
   friend class tween;
   std::vector<tween*> tweens_;  // running tweens; members of the instance itself
-  bool destroyed_ = false;
-  bool active_ = true;
   std::int64_t order_ = 0;  // creation order, breaks depth ties
 };
+
+// Which events kind T handles: a handler is overridden when taking its address names a class
+// other than the base (it then belongs to T or to one of T's parents).
+template <class T>
+constexpr unsigned handled_events() {
+  unsigned m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::on_begin_step), void (instance::*)()>) m |= ev_begin_step;
+  if constexpr (!std::is_same_v<decltype(&T::on_key_press), void (instance::*)(key_code)>) m |= ev_key_press;
+  if constexpr (!std::is_same_v<decltype(&T::on_tap), void (instance::*)()>) m |= ev_tap;
+  if constexpr (!std::is_same_v<decltype(&T::on_step), void (instance::*)()>) m |= ev_step;
+  if constexpr (!std::is_same_v<decltype(&T::on_collision), void (instance::*)(instance&)>) m |= ev_collision;
+  if constexpr (!std::is_same_v<decltype(&T::on_end_step), void (instance::*)()>) m |= ev_end_step;
+  if constexpr (!std::is_same_v<decltype(&T::on_outside_room), void (instance::*)()>) m |= ev_outside_room;
+  if constexpr (!std::is_same_v<decltype(&T::on_pre_draw), void (instance::*)()>) m |= ev_pre_draw;
+  if constexpr (!std::is_same_v<decltype(&T::on_draw_gui), void (instance::*)()>) m |= ev_draw_gui;
+  return m;
+}
 
 }  // namespace zb

@@ -8,10 +8,26 @@
 
 namespace zb {
 
+// The events a kind has a handler for (its own or a parent's), so a frame's passes skip the
+// instances that would run an empty default.
+enum event_bit : unsigned {
+  ev_begin_step = 1u << 0,
+  ev_key_press = 1u << 1,
+  ev_tap = 1u << 2,
+  ev_step = 1u << 3,
+  ev_collision = 1u << 4,
+  ev_end_step = 1u << 5,
+  ev_outside_room = 1u << 6,
+  ev_pre_draw = 1u << 7,
+  ev_draw_gui = 1u << 8,
+  ev_all = ~0u,
+};
+
 struct kind_info {
   const char* name;
   const kind_info* parent;  // null only for the root `instance`
   int id;
+  unsigned handles = ev_all;
 
   bool is_a(const kind_info& other) const {
     for (const kind_info* k = this; k; k = k->parent)
@@ -21,7 +37,7 @@ struct kind_info {
 };
 
 // Kinds register on first use; the trace lists them by name.
-const kind_info& register_kind(const char* name, const kind_info* parent);
+const kind_info& register_kind(const char* name, const kind_info* parent, unsigned handles = ev_all);
 const std::vector<const kind_info*>& all_kinds();
 
 }  // namespace zb
@@ -35,7 +51,8 @@ const std::vector<const kind_info*>& all_kinds();
  public:                                                                             \
   using parent_kind = base;                                                          \
   static const ::zb::kind_info& kind() {                                             \
-    static const ::zb::kind_info& k = ::zb::register_kind(#self, &base::kind());    \
+    static const ::zb::kind_info& k =                                                \
+        ::zb::register_kind(#self, &base::kind(), ::zb::handled_events<self>());     \
     return k;                                                                        \
   }                                                                                  \
   const ::zb::kind_info& kind_ref() const override { return kind(); }                \

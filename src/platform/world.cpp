@@ -53,18 +53,24 @@ void world::room_goto(int index) {
 void world::game_restart() { pending_restart_ = true; }
 
 void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
-  (void)inst->kind_ref();  // registers the kind, so the trace counts it from now on
+  inst->kind_ = &inst->kind_ref();  // registers the kind, so the trace counts it from now on
   inst->id = next_id_++;
   inst->order_ = next_order_++;
   inst->x = inst->xstart = inst->xprevious = x;
   inst->y = inst->ystart = inst->yprevious = y;
   by_id_[inst->id] = inst.get();
+  for (const kind_info* k = &inst->kind_ref(); k; k = k->parent) {
+    if (static_cast<std::size_t>(k->id) >= members_.size()) members_.resize(k->id + 1);
+    members_[k->id].push_back(inst.get());
+  }
   instances_.push_back(std::move(inst));
 }
 
 void world::destroy(instance& inst) {
   if (inst.destroyed_) return;
   inst.destroyed_ = true;
+  any_destroyed_ = true;
+  for (tween* t : inst.tweens_) t->running_ = false;  // they die with it
   inst.tweens_.clear();
   inst.on_destroy();
 }
@@ -87,17 +93,18 @@ void world::fire_alarms(instance& inst) {
   // Every running alarm counts down first, then those that reached zero fire in order; so an
   // alarm that a handler sets in this frame starts counting in the next one, and fires exactly
   // its count of frames later.
-  bool due[12] = {};
-  for (int i = 0; i < 12; ++i) {
-    int& a = inst.alarm[i].frames_;
-    if (a < 0) continue;
-    if (--a == 0) due[i] = true;
-    if (a < -1) a = -1;
-  }
-  for (int i = 0; i < 12 && inst.active(); ++i) {
-    if (!due[i] || inst.alarm[i].frames_ != 0) continue;  // a handler may have re-set it
+  // The count-down is two plain loops the compiler turns into vector code (it runs for every
+  // alarm of every instance each frame): off stays off, 0 turns off without firing, 1 becomes 0
+  // and is due.
+  auto& a = inst.alarm;
+  for (int i = 0; i < 12; ++i) a[i].frames_ = std::max(a[i].frames_ - 1, -1);
+  unsigned due = 0;
+  for (int i = 0; i < 12; ++i) due |= static_cast<unsigned>(a[i].frames_ == 0) << i;
+  for (int i = 0; due && i < 12 && inst.active(); ++i, due >>= 1) {
+    if (!(due & 1) || inst.alarm[i].frames_ != 0) continue;  // a handler may have re-set it
     inst.alarm[i].frames_ = -1;  // the handler may set it again
-    (inst.*alarm_handlers[i])();
+    const alarm_handler fire = alarm_handlers[i];
+    (inst.*fire)();
   }
 }
 
@@ -106,29 +113,32 @@ void world::run_step() {
     i.xprevious = i.x;
     i.yprevious = i.y;
   });
-  each_active([](instance& i) { i.on_begin_step(); });
   each_active([](instance& i) {
-    // A tween may be replayed or stopped by a handler, so walk a copy.
-    auto running = i.tweens_;
-    for (tween* t : running) t->advance(i);
+    if (i.handles(ev_begin_step)) i.on_begin_step();
+  });
+  each_active([](instance& i) {
+    // Advancing runs no handler, so the list cannot change under the loop.
+    for (tween* t : i.tweens_) t->advance(i);
     std::erase_if(i.tweens_, [](tween* t) { return !t->running(); });
   });
   each_active([this](instance& i) { fire_alarms(i); });
   const auto keys = input.keys_pressed();
   if (!keys.empty())
     each_active([&](instance& i) {
+      if (!i.handles(ev_key_press)) return;
       for (key_code k : keys)
         if (i.active()) i.on_key_press(k);
     });
   if (input.mouse().released) {
     const double px = input.mouse().x, py = input.mouse().y;
     each_active([&](instance& i) {
+      if (!i.handles(ev_tap)) return;
       const bbox b = i.bounds();
       if (!b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom) i.on_tap();
     });
   }
   each_active([](instance& i) {
-    i.on_step();
+    if (i.handles(ev_step)) i.on_step();
     if (i.sprite_index && i.image_speed != 0 && i.sprite_index->frames > 0) {
       i.image_index += i.image_speed;
       const double n = i.sprite_index->frames;
@@ -139,20 +149,28 @@ void world::run_step() {
     if (i.collides_with.empty()) return;
     const bbox mine = i.bounds();
     if (mine.empty()) return;
-    const std::size_t n = instances_.size();
+    // One listed kind walks only its own instances; several walk all, so that an instance of
+    // two listed kinds still collides once.
+    const std::size_t list = i.collides_with.size() == 1 ? i.collides_with[0]->id : instance::kind().id;
+    if (list >= members_.size()) return;
+    const std::size_t n = members_[list].size();
     for (std::size_t j = 0; j < n && i.active(); ++j) {
-      instance& other = *instances_[j];
+      instance& other = *members_[list][j];
       if (&other == &i || !other.active()) continue;
       const bool wanted = std::any_of(i.collides_with.begin(), i.collides_with.end(),
                                       [&](const kind_info* k) { return other.kind_ref().is_a(*k); });
       if (wanted && overlaps(mine, other.bounds())) i.on_collision(other);
     }
   });
-  each_active([](instance& i) { i.on_end_step(); });
+  each_active([](instance& i) {
+    if (i.handles(ev_end_step)) i.on_end_step();
+  });
   each_active([this](instance& i) {
+    if (!i.handles(ev_outside_room)) return;
     const bbox b = i.bounds();
-    const bool outside = b.right <= 0 || b.left >= room_width_ || b.bottom <= 0 || b.top >= room_height_ ||
-                         (b.empty() && (i.x < 0 || i.x >= room_width_ || i.y < 0 || i.y >= room_height_));
+    // Without a mask (or scaled to nothing) the position decides: a controller at 0, 0 is inside.
+    const bool outside = b.empty() ? i.x < 0 || i.x >= room_width_ || i.y < 0 || i.y >= room_height_
+                                   : b.right <= 0 || b.left >= room_width_ || b.bottom <= 0 || b.top >= room_height_;
     if (outside) i.on_outside_room();
   });
 }
@@ -164,14 +182,14 @@ void world::run_draw() {
   std::stable_sort(draw_order_.begin(), draw_order_.end(),
                    [](const instance* a, const instance* b) { return a->depth > b->depth; });
   for (instance* i : draw_order_)
-    if (i->active()) i->on_pre_draw();
+    if (i->active() && i->handles(ev_pre_draw)) i->on_pre_draw();
   for (instance* i : draw_order_)
     if (i->active()) i->on_draw();
 }
 
 void world::run_draw_gui() {
   for (instance* i : draw_order_)
-    if (i->active()) i->on_draw_gui();
+    if (i->active() && i->handles(ev_draw_gui)) i->on_draw_gui();
 }
 
 void world::end_frame() {
@@ -179,17 +197,22 @@ void world::end_frame() {
   if (pending_restart_) {
     pending_restart_ = false;
     pending_room_ = -1;
+    any_destroyed_ = false;
+    members_.clear();
     instances_.clear();
     by_id_.clear();
     if (on_game_restart) on_game_restart();
     change_room(0);
     return;
   }
-  std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
-    if (!p->destroyed_) return false;
-    by_id_.erase(p->id);
-    return true;
-  });
+  if (std::exchange(any_destroyed_, false)) {
+    for (auto& list : members_) std::erase_if(list, [](const instance* p) { return p->destroyed_; });
+    std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
+      if (!p->destroyed_) return false;
+      by_id_.erase(p->id);
+      return true;
+    });
+  }
   if (pending_room_ >= 0) {
     const int target = pending_room_;
     pending_room_ = -1;
@@ -200,8 +223,10 @@ void world::end_frame() {
 void world::change_room(int index) {
   // Leaving a room ends its instances without their destroy handlers: nothing of the old room
   // should act (spawn debris, save) on the way out.
-  std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
-    if (p->persistent && !p->destroyed_) return false;
+  auto stays = [](const instance* p) { return p->persistent && !p->destroyed_; };
+  for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
+  std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
+    if (stays(p.get())) return false;
     by_id_.erase(p->id);
     return true;
   });
@@ -217,8 +242,8 @@ void world::change_room(int index) {
 }
 
 instance* world::first_of(const kind_info& k) const {
-  for (const auto& p : instances_)
-    if (p->active() && p->kind_ref().is_a(k)) return p.get();
+  for (instance* p : members(k))
+    if (p->active()) return p;
   return nullptr;
 }
 
@@ -232,17 +257,12 @@ int world::count_exact(const kind_info& k) const {
 instance* world::nearest_of(const kind_info& k, double px, double py) const {
   instance* best = nullptr;
   double best_d = std::numeric_limits<double>::infinity();
-  for (const auto& p : instances_) {
-    if (!p->active() || !p->kind_ref().is_a(k)) continue;
+  for (instance* p : members(k)) {
+    if (!p->active()) continue;
     const double d = std::hypot(p->x - px, p->y - py);
-    if (d < best_d) best_d = d, best = p.get();
+    if (d < best_d) best_d = d, best = p;
   }
   return best;
-}
-
-bool world::overlaps(const bbox& a, const bbox& b) {
-  return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
-         b.top < a.bottom;
 }
 
 bool world::line_hits(const bbox& b, double x1, double y1, double x2, double y2) {
@@ -272,25 +292,31 @@ double world::bbox_distance(const bbox& a, const bbox& b) {
 }
 
 instance* world::meeting_of(const kind_info& k, const instance& self, const bbox& box) const {
-  for (const auto& p : instances_)
-    if (p.get() != &self && p->active() && p->kind_ref().is_a(k) && overlaps(box, p->bounds())) return p.get();
+  if (box.empty()) return nullptr;
+  for (instance* p : members(k)) {
+    if (p == &self || !p->active()) continue;
+    const bbox b = p->bounds();
+    // Without short cuts: whether each edge test passes is unpredictable, a branch each costs more.
+    if ((box.left < b.right) & (b.left < box.right) & (box.top < b.bottom) & (b.top < box.bottom) &
+        (b.left < b.right) & (b.top < b.bottom))
+      return p;
+  }
   return nullptr;
 }
 
 instance* world::point_of(const kind_info& k, double px, double py, const instance* notme) const {
-  for (const auto& p : instances_) {
-    if (p.get() == notme || !p->active() || !p->kind_ref().is_a(k)) continue;
+  for (instance* p : members(k)) {
+    if (p == notme || !p->active()) continue;
     const bbox b = p->bounds();
-    if (!b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom) return p.get();
+    if (!b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom) return p;
   }
   return nullptr;
 }
 
 instance* world::line_of(const kind_info& k, double x1, double y1, double x2, double y2,
                          const instance* notme) const {
-  for (const auto& p : instances_)
-    if (p.get() != notme && p->active() && p->kind_ref().is_a(k) && line_hits(p->bounds(), x1, y1, x2, y2))
-      return p.get();
+  for (instance* p : members(k))
+    if (p != notme && p->active() && line_hits(p->bounds(), x1, y1, x2, y2)) return p;
   return nullptr;
 }
 

@@ -101,20 +101,22 @@ class world {
 
   template <class T = instance, class F>
   void each(F&& fn) {
-    const auto& k = T::kind();
-    const std::size_t n = instances_.size();  // those created in the loop are not visited
+    const std::size_t k = static_cast<std::size_t>(T::kind().id);
+    if (k >= members_.size()) return;
+    const std::size_t n = members_[k].size();  // those created in the loop are not visited
     ++looping_;
     for (std::size_t i = 0; i < n; ++i) {
-      instance* p = instances_[i].get();
-      if (p->active() && p->kind_ref().is_a(k)) fn(static_cast<T&>(*p));
+      // Indexed afresh each time: creating an instance in the loop may grow the lists.
+      instance* p = members_[k][i];
+      if (p->active()) fn(static_cast<T&>(*p));
     }
     --looping_;
   }
   template <class T>
   int count() const {
     int n = 0;
-    for (const auto& p : instances_)
-      if (p->active() && p->kind_ref().is_a(T::kind())) ++n;
+    for (const instance* p : members(T::kind()))
+      if (p->active()) ++n;
     return n;
   }
   template <class T>
@@ -123,8 +125,8 @@ class world {
   T* first() const { return static_cast<T*>(first_of(T::kind())); }
   template <class T>
   T* nth(int n) const {
-    for (const auto& p : instances_)
-      if (p->active() && p->kind_ref().is_a(T::kind()) && n-- == 0) return static_cast<T*>(p.get());
+    for (instance* p : members(T::kind()))
+      if (p->active() && n-- == 0) return static_cast<T*>(p);
     return nullptr;
   }
   template <class T>
@@ -144,7 +146,10 @@ class world {
   T* collision_line(double x1, double y1, double x2, double y2, const instance* notme = nullptr) const {
     return static_cast<T*>(line_of(T::kind(), x1, y1, x2, y2, notme));
   }
-  static bool overlaps(const bbox& a, const bbox& b);
+  static bool overlaps(const bbox& a, const bbox& b) {
+    return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+  }
   static bool line_hits(const bbox& b, double x1, double y1, double x2, double y2);
   static double bbox_distance(const bbox& a, const bbox& b);
 
@@ -161,6 +166,10 @@ class world {
   std::filesystem::path save_dir;  // where saved files live
 
  private:
+  const std::vector<instance*>& members(const kind_info& k) const {
+    static const std::vector<instance*> none;
+    return static_cast<std::size_t>(k.id) < members_.size() ? members_[k.id] : none;
+  }
   void adopt(std::unique_ptr<instance> inst, double x, double y);
   instance* first_of(const kind_info& k) const;
   instance* nearest_of(const kind_info& k, double px, double py) const;
@@ -174,6 +183,11 @@ class world {
 
   std::vector<room_def> rooms_;
   std::vector<std::unique_ptr<instance>> instances_;
+  // By kind id: the live instances of that kind and of its children, in creation order. Queries
+  // over a kind walk only its own list, so asking for the one player among hundreds of coins and
+  // debris costs one check, not hundreds.
+  std::vector<std::vector<instance*>> members_;
+  bool any_destroyed_ = false;  // since the last end of frame
   std::unordered_map<std::int64_t, instance*> by_id_;
   std::vector<instance*> draw_order_;
   std::int64_t next_id_ = 100001;

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -24,7 +24,6 @@ const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
 // The names the code spells out: every quoted "spr_", "fnt_" or "snd_" literal under src/.
 std::set<std::string> names_in_code() {
   std::set<std::string> names;
-  const std::regex literal("\"((spr|fnt|snd)_[a-z0-9_]+)\"");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(assets_dir.parent_path() / "src")) {
     const auto ext = entry.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
@@ -32,8 +31,16 @@ std::set<std::string> names_in_code() {
     std::stringstream text;
     text << in.rdbuf();
     const std::string s = text.str();
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), literal); it != std::sregex_iterator(); ++it)
-      names.insert((*it)[1].str());
+    for (std::size_t at = s.find('"'); at != std::string::npos; at = s.find('"', at + 1)) {
+      std::size_t end = at + 1;
+      while (end < s.size() && (std::islower(static_cast<unsigned char>(s[end])) ||
+                                std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '_'))
+        ++end;
+      const std::string word = s.substr(at + 1, end - at - 1);
+      if (end < s.size() && s[end] == '"' &&
+          (word.starts_with("spr_") || word.starts_with("fnt_") || word.starts_with("snd_")) && word.size() > 4)
+        names.insert(word);
+    }
   }
   return names;
 }

@@ -1,0 +1,146 @@
+// The executable's command line as tests, benchmarks and outside checks drive it: clear messages
+// and status 2 for wrong flags and bad script lines, headless runs that write a trace and a
+// screenshot, and a recording that replays to the same trace.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/save_folder.h"
+
+namespace zb {
+namespace {
+
+using zb::testing::read_bytes;
+using zb::testing::save_folder;
+using zb::testing::write_bytes;
+
+struct outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the game in the folder with the given arguments (already quoted where needed).
+outcome run_game(const save_folder& dir, const std::string& args) {
+  const std::string cmd = "cd '" + dir.path().string() + "' && '" + ZB_EXE + "' " + args + " > stdout.txt 2> stderr.txt";
+  const int raw = std::system(cmd.c_str());
+  outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.out = read_bytes(dir / "stdout.txt");
+  o.err = read_bytes(dir / "stderr.txt");
+  return o;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(command_line, wrong_flags_exit_2_naming_the_flag) {
+  save_folder dir;
+  struct row {
+    const char* args;
+    const char* named;
+  };
+  const row rows[] = {
+      {"--bogus", "--bogus"},
+      {"--frames abc", "--frames"},
+      {"--frames -4", "--frames"},
+      {"--seed -3", "--seed"},
+      {"--seed x1", "--seed"},
+      {"--at-frame 1.5", "--at-frame"},
+      {"--platform ios", "--platform"},
+      {"--headless --frames", "--frames"},
+      {"--input missing_script.txt", "--input"},
+      {"--replay missing_recording.txt", "--replay"},
+      {"--screenshot s.png", "--screenshot"},
+      {"stray_word", "stray_word"},
+  };
+  for (const row& r : rows) {
+    const outcome o = run_game(dir, r.args);
+    EXPECT_EQ(o.status, 2) << r.args;
+    EXPECT_NE(o.err.find(r.named), std::string::npos) << r.args << " said: " << o.err;
+  }
+}
+
+TEST(command_line, a_bad_script_line_exits_2_naming_the_line) {
+  save_folder dir;
+  write_bytes(dir / "script.txt", "# warm up\n0 key_down left\n\n3 jump 3\n");
+  outcome o = run_game(dir, "--headless --frames 5 --save-dir saves --input script.txt");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("line 4"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("3 jump 3"), std::string::npos) << o.err;
+
+  // A recording is checked the same way, header lines included.
+  write_bytes(dir / "rec.txt", "seed banana\nplatform linux\n0 key_down left\n");
+  o = run_game(dir, "--headless --frames 5 --save-dir saves --replay rec.txt");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("line 1"), std::string::npos) << o.err;
+  write_bytes(dir / "rec.txt", "seed 4\nplatform linux\n0 key_down left\n2 key_down nosuchkey\n");
+  o = run_game(dir, "--headless --frames 5 --save-dir saves --replay rec.txt");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find("line 4"), std::string::npos) << o.err;
+}
+
+TEST(command_line, help_and_version_exit_0) {
+  save_folder dir;
+  outcome o = run_game(dir, "--help");
+  EXPECT_EQ(o.status, 0);
+  for (const char* flag : {"--seed", "--headless", "--frames", "--start-room", "--save-dir", "--platform", "--input",
+                           "--trace", "--trace-kinds", "--screenshot", "--at-frame", "--record", "--replay"})
+    EXPECT_NE(o.out.find(flag), std::string::npos) << flag;
+  o = run_game(dir, "--version");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out.rfind("zogbim ", 0), 0u) << o.out;
+}
+
+TEST(command_line, headless_run_writes_a_trace_line_a_frame_and_a_screenshot) {
+  save_folder dir;
+  const outcome o = run_game(dir, "--headless --frames 300 --seed 1 --trace t.jsonl --screenshot s.png --at-frame 10 "
+                                  "--save-dir saves");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = lines_of(read_bytes(dir / "t.jsonl"));
+  ASSERT_EQ(lines.size(), 300u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto j = nlohmann::json::parse(lines[i], nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << "line " << i + 1;
+    EXPECT_EQ(j.at("frame").get<std::int64_t>(), static_cast<std::int64_t>(i));
+    for (const char* key : {"room", "room_speed", "view", "state", "counts", "player"})
+      EXPECT_TRUE(j.contains(key)) << key << " in line " << i + 1;
+  }
+  const std::string png = read_bytes(dir / "s.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(command_line, a_recording_replays_to_the_same_trace) {
+  save_folder dir;
+  write_bytes(dir / "play.txt",
+              "20 key_down left\n60 key_up left\n70 key_down right\n90 mouse_down 900 300\n91 mouse_up 900 300\n"
+              "120 key_up right\n150 touch_down 0 200 400\n152 touch_up 0\n");
+  // Each run starts from empty saved files: the first run's saves must not change the second.
+  outcome o = run_game(dir, "--headless --frames 250 --seed 5 --start-room ro_game --input play.txt --record rec.txt "
+                            "--trace first.jsonl --save-dir saves_first");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string recording = read_bytes(dir / "rec.txt");
+  EXPECT_NE(recording.find("seed 5"), std::string::npos);
+  EXPECT_NE(recording.find("start-room ro_game"), std::string::npos);
+  EXPECT_NE(recording.find("90 mouse_down 900 300"), std::string::npos);
+
+  o = run_game(dir, "--headless --frames 250 --replay rec.txt --trace again.jsonl --save-dir saves_again");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto first = lines_of(read_bytes(dir / "first.jsonl"));
+  const auto again = lines_of(read_bytes(dir / "again.jsonl"));
+  ASSERT_EQ(first.size(), 250u);
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "line " << i + 1;
+}
+
+}  // namespace
+}  // namespace zb
