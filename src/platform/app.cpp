@@ -198,11 +198,9 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
 session::session(app_options options, game_hooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {}
 
 session::~session() {
-  if (gamepad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(gamepad_));
   audio_shutdown();
   draw_shutdown();
   if (world::current_or_null() == &world_) world::set_current(nullptr);
-  if (sdl_events_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS | SDL_INIT_SENSOR);
 }
 
 bool session::init(std::string* error) {
@@ -236,11 +234,7 @@ bool session::init(std::string* error) {
   }
   audio_init(options_.headless);
   if (!options_.headless) {
-    sdl_events_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
-    // The accelerometer, where the device has one, gives the tilt.
-    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
-      for (int i = 0; i < SDL_NumSensors(); ++i)
-        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && SDL_SensorOpen(i)) break;
+    sdl_events_ = input_.open();
   }
 
   if (!options_.trace_file.empty()) {
@@ -289,91 +283,6 @@ bool session::finished() const {
   return quit_ || world_.quit_requested() || (options_.frames >= 0 && world_.frame() >= options_.frames);
 }
 
-void session::poll_sdl_events(std::vector<input_event>& out) {
-  SDL_Event ev;
-  const std::int64_t f = world_.frame();
-  auto key_of = [](SDL_Keycode k) -> key_code {
-    switch (k) {
-      case SDLK_LEFT: return vk_left;
-      case SDLK_RIGHT: return vk_right;
-      case SDLK_UP: return vk_up;
-      case SDLK_DOWN: return vk_down;
-      case SDLK_RETURN:
-      case SDLK_KP_ENTER: return vk_enter;
-      case SDLK_BACKSPACE:
-      case SDLK_AC_BACK: return vk_backspace;  // the phone's back button
-      case SDLK_F11: return vk_f11;
-      default:
-        if ((k >= 'a' && k <= 'z') || (k >= '0' && k <= '9')) return static_cast<key_code>(k);
-        return vk_none;
-    }
-  };
-  bool moved = false;
-  input_event move{f, input_kind::mouse_move};
-  while (SDL_PollEvent(&ev)) {
-    switch (ev.type) {
-      case SDL_QUIT: quit_ = true; break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (ev.key.repeat) break;
-        const key_code k = key_of(ev.key.keysym.sym);
-        if (k == vk_none) break;
-        if (k == vk_f11 && ev.type == SDL_KEYDOWN) draw_toggle_fullscreen();
-        out.push_back({f, ev.type == SDL_KEYDOWN ? input_kind::key_down : input_kind::key_up, k});
-        break;
-      }
-      case SDL_MOUSEMOTION:
-        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-        moved = true;  // only the last position of a frame matters, and it keeps recordings small
-        move.x = ev.motion.x;
-        move.y = ev.motion.y;
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
-        if (moved) out.push_back(move), moved = false;
-        out.push_back({f, ev.type == SDL_MOUSEBUTTONDOWN ? input_kind::mouse_down : input_kind::mouse_up, vk_none, 0,
-                       static_cast<double>(ev.button.x), static_cast<double>(ev.button.y)});
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERUP: {
-        // Finger positions come as fractions of the window.
-        const int index = static_cast<int>(ev.tfinger.fingerId) & 1;
-        input_event e{f, ev.type == SDL_FINGERDOWN ? input_kind::touch_down : input_kind::touch_up, vk_none, index};
-        draw_window_to_picture(ev.tfinger.x, ev.tfinger.y, e.x, e.y);
-        out.push_back(e);
-        break;
-      }
-      case SDL_CONTROLLERDEVICEADDED:
-        if (!gamepad_) gamepad_ = SDL_GameControllerOpen(ev.cdevice.which);
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (gamepad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                            static_cast<SDL_GameController*>(gamepad_))) == ev.cdevice.which) {
-          SDL_GameControllerClose(static_cast<SDL_GameController*>(gamepad_));
-          gamepad_ = nullptr;
-          out.push_back({f, input_kind::stick, vk_none, 0, 0.0});  // an unplugged stick rests
-        }
-        break;
-      case SDL_CONTROLLERAXISMOTION:
-        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-          double v = ev.caxis.value / 32767.0;
-          if (std::fabs(v) < 0.08) v = 0;  // the stick's dead zone
-          out.push_back({f, input_kind::stick, vk_none, 0, std::clamp(v, -1.0, 1.0)});
-        }
-        break;
-      case SDL_SENSORUPDATE: {
-        // The accelerometer's y axis over gravity gives the phone's sideways tilt, about -1 to 1.
-        SDL_Sensor* s = SDL_SensorFromInstanceID(ev.sensor.which);
-        if (s && SDL_SensorGetType(s) == SDL_SENSOR_ACCEL)
-          out.push_back({f, input_kind::tilt, vk_none, 0, std::clamp(ev.sensor.data[1] / SDL_STANDARD_GRAVITY, -1.0f, 1.0f)});
-        break;
-      }
-      default: break;
-    }
-  }
-  if (moved) out.push_back(move);
-}
 
 void session::run_frame() {
   const std::int64_t f = world_.frame();
@@ -383,7 +292,10 @@ void session::run_frame() {
     e.frame = f;
     events.push_back(e);
   }
-  if (sdl_events_) poll_sdl_events(events);
+  if (sdl_events_) {
+    input_.poll(f, events);
+    if (input_.quit_requested()) quit_ = true;
+  }
   if (!options_.headless && !options_.input.empty() && next_input_ >= options_.input.size()) {
     // A replay in a window keeps the window's own input after the script ends.
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/sdl_input.h"
 #include "platform/world.h"
 
 namespace zb {
@@ -58,7 +59,6 @@ class session {
   std::int64_t frame() const { return world_.frame(); }
 
  private:
-  void poll_sdl_events(std::vector<input_event>& out);
   void write_trace();
   void pace();
 
@@ -73,7 +73,7 @@ class session {
   double next_deadline_ = 0;
   std::vector<double> frame_times_;
   double last_fps_recorded_ = -1;
-  void* gamepad_ = nullptr;
+  sdl_input input_;
 };
 
 int app_main(int argc, char** argv, const game_hooks& hooks);

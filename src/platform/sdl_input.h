@@ -1,0 +1,33 @@
+// SDL's events as the game's input: keys, the mouse, touches, the first gamepad's left stick
+// (plugged in or out while running) and the accelerometer, each turned into an input_event of the
+// frame, the same events an input script or a recording holds.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/input.h"
+
+// Declared here so that the game's headers, which include the app, stay free of SDL.
+struct _SDL_GameController;
+
+namespace zb {
+
+class sdl_input {
+ public:
+  sdl_input() = default;
+  sdl_input(const sdl_input&) = delete;
+  sdl_input& operator=(const sdl_input&) = delete;
+  ~sdl_input();
+  // Starts SDL's event, gamepad and sensor subsystems; false when events cannot start.
+  bool open();
+  void poll(std::int64_t frame, std::vector<input_event>& out);
+  bool quit_requested() const { return quit_; }
+  bool gamepad_connected() const { return pad_ != nullptr; }
+
+ private:
+  bool opened_ = false;
+  bool quit_ = false;
+  _SDL_GameController* pad_ = nullptr;
+};
+
+}  // namespace zb

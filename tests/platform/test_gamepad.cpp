@@ -1,0 +1,71 @@
+// The first gamepad's left stick through SDL's real event path: SDL's virtual joystick plugs a
+// pad in, moves its stick and pulls it out again, with no hardware and no display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/sdl_input.h"
+
+namespace zb {
+
+namespace {
+
+// Polls until an event of the kind arrives or a few rounds pass (SDL delivers device events on
+// the next pump).
+std::vector<input_event> poll_for(sdl_input& in, input_kind kind) {
+  std::vector<input_event> events;
+  for (int round = 0; round < 20; ++round) {
+    in.poll(round, events);
+    for (const auto& e : events)
+      if (e.kind == kind) return events;
+    SDL_Delay(5);
+  }
+  return events;
+}
+
+const input_event* last_of(const std::vector<input_event>& events, input_kind kind) {
+  const input_event* found = nullptr;
+  for (const auto& e : events)
+    if (e.kind == kind) found = &e;
+  return found;
+}
+
+}  // namespace
+
+TEST(gamepad, plugged_in_steered_and_unplugged_while_running) {
+  sdl_input in;
+  ASSERT_TRUE(in.open()) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 11, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  std::vector<input_event> events;
+  for (int round = 0; round < 20 && !in.gamepad_connected(); ++round) in.poll(round, events), SDL_Delay(5);
+  ASSERT_TRUE(in.gamepad_connected());
+
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr);
+  struct row {
+    Sint16 raw;
+    double expected;
+  } rows[] = {{32767, 1.0}, {-32768, -1.0}, {16384, 0.5}, {1000, 0.0}};  // the last is in the dead zone
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.raw);
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, r.raw), 0) << SDL_GetError();
+    const auto got = poll_for(in, input_kind::stick);
+    const input_event* e = last_of(got, input_kind::stick);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->x, r.expected, 0.01);
+  }
+  ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767), 0);
+  poll_for(in, input_kind::stick);
+  SDL_JoystickClose(stick);
+
+  // Pulled out while held to one side: the stick rests, so steering stops.
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  const auto got = poll_for(in, input_kind::stick);
+  const input_event* e = last_of(got, input_kind::stick);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->x, 0.0);
+  EXPECT_FALSE(in.gamepad_connected());
+}
+
+}  // namespace zb
