@@ -181,7 +181,8 @@ bool save_file_safely(const fs::path& file, std::string_view bytes, const file_c
 
 #ifdef __EMSCRIPTEN__
   // The browser's save folder lives in memory until it is copied to IndexedDB.
-  EM_ASM(FS.syncfs(false, function(err) {}););
+  // A failed sync (a full quota) would lose the save on reload: say so on the console.
+  EM_ASM(FS.syncfs(false, function(err) { if (err) console.error('zogbim: saving to IndexedDB failed: ' + err); }););
 #endif
   return true;
 }

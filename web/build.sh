@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Builds the browser flavour from a fresh Debian machine: installs the tools with apt-get, builds
+# SDL2 and libsodium for wasm from Debian's own source packages (once; later runs reuse them),
+# then the game itself with emcmake. The page ends up in build-web/zogbim.{html,js,wasm,data}.
+#
+# Emscripten's own ports (-sUSE_SDL=2) would download their sources, which cannot happen here,
+# so the C libraries come from `apt-get source` instead.
+#
+#   web/build.sh            build (deps only when missing)
+#   web/build.sh --deps     rebuild SDL2 and libsodium too
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$root/build-web
+# The built C libraries live outside the checkout, so a fresh clone (CI) reuses them.
+deps=${ZB_WEB_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zogbim/web-deps}
+prefix=$deps/prefix
+jobs=$(nproc 2>/dev/null || echo 2)
+
+rebuild_deps=0
+for arg in "$@"; do
+  case $arg in
+    --deps) rebuild_deps=1 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    *) echo "web/build.sh: unknown argument '$arg'" >&2; exit 2 ;;
+  esac
+done
+
+say() { printf '\n== %s\n' "$*"; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# --- tools -----------------------------------------------------------------------------------
+packages=(emscripten chromium autoconf automake libtool make cmake ninja-build pkg-config dpkg-dev
+          libstb-dev libsimpleini-dev nlohmann-json3-dev libcli11-dev)
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+# `apt-get source` needs a deb-src line; derive one from the machine's own deb lines.
+has_deb_src() {
+  grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+    /etc/apt/sources.list.d/*.sources
+}
+updated=0
+if ! has_deb_src; then
+  say "adding a deb-src line for Debian's source packages"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      as_root tee /etc/apt/sources.list.d/zogbim-deb-src.sources >/dev/null
+  elif grep -qsE '^deb[[:space:]]' /etc/apt/sources.list; then
+    grep -E '^deb[[:space:]]' /etc/apt/sources.list | sed -E 's/^deb[[:space:]]/deb-src /' |
+      as_root tee /etc/apt/sources.list.d/zogbim-deb-src.list >/dev/null
+  else
+    echo "web/build.sh: found no Debian deb line to derive a deb-src line from" >&2
+    exit 1
+  fi
+  as_root apt-get update -q
+  updated=1
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  [ $updated -eq 1 ] || as_root apt-get update -q
+  updated=1
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Emscripten's JavaScript passes need Debian's node modules (node-acorn), which a Node.js from
+# outside Debian does not look for.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# --- C libraries from Debian's source packages ---------------------------------------------------
+mkdir -p "$deps/src" "$prefix"
+if [ $rebuild_deps -eq 1 ]; then rm -rf "$deps/src" "$deps/build-sdl2" "$prefix"; mkdir -p "$deps/src" "$prefix"; fi
+
+# Unpacks a source package once; prints its folder.
+source_of() {
+  local package=$1 dir
+  dir=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$package-[0-9]*" | head -n 1)
+  if [ -z "$dir" ]; then
+    if [ $updated -eq 0 ]; then as_root apt-get update -q >&2; updated=1; fi
+    (cd "$deps/src" && apt-get source -q "$package" >&2) || return 1
+    dir=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$package-[0-9]*" | head -n 1)
+  fi
+  [ -n "$dir" ] && echo "$dir"
+}
+
+if [ ! -f "$prefix/lib/libSDL2.a" ]; then
+  say "building SDL2 for wasm"
+  src=$(source_of libsdl2)
+  emcmake cmake -S "$src" -B "$deps/build-sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  cmake --build "$deps/build-sdl2" -j "$jobs"
+  cmake --install "$deps/build-sdl2"
+fi
+
+if [ ! -f "$prefix/lib/libsodium.a" ]; then
+  say "building libsodium for wasm"
+  src=$(source_of libsodium)
+  # The tarball's config.sub predates wasm32; regenerating the build files brings a current one.
+  (cd "$src" && autoreconf -fi >/dev/null 2>&1 &&
+    emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-shared \
+      --enable-static --without-pthreads --disable-ssp --disable-asm --disable-pie CFLAGS=-O2 >/dev/null &&
+    emmake make -j "$jobs" >/dev/null && emmake make install >/dev/null)
+fi
+
+# --- the game --------------------------------------------------------------------------------
+say "checking the browser build's number conversions"
+em++ -std=c++20 -O2 -Wall -Wextra -sSINGLE_FILE=1 -sENVIRONMENT=node \
+  -include "$root/web/compat/charconv_float.h" "$root/web/compat/test_charconv_float.cpp" \
+  -o "$deps/test_charconv_float.js"
+node "$deps/test_charconv_float.js"
+
+say "building the game for wasm"
+emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZB_WEB_DEPS="$prefix" \
+  -DZB_TESTS=OFF -DZB_BENCH=OFF
+cmake --build "$out" -j "$jobs"
+
+for f in zogbim.html zogbim.js zogbim.wasm zogbim.data; do
+  [ -f "$out/$f" ] || { echo "web/build.sh: $out/$f was not made" >&2; exit 1; }
+done
+say "done: $out/zogbim.html"
