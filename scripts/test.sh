@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then (with --sanitize) an ASan + UBSan build.
+# Installs what is missing, builds and runs every test: the unit and scenario tests, the same
+# again under AddressSanitizer + UBSan, a bounded fuzzing run of each saved-file loader, and the
+# browser build's end-to-end test in headless Chromium.
+#   scripts/test.sh            everything
+#   scripts/test.sh --quick    only the normal build's tests, for a quick check while working
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
-if [ "${1:-}" = "--sanitize" ]; then
-  cmake --preset asan >/dev/null
-  cmake --build --preset asan
-  ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
-fi
+[ "${1:-}" = "--quick" ] && exit 0
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
+
+bash scripts/fuzz.sh "${ZB_FUZZ_SECONDS:-30}"
+
+bash web/build.sh
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+node web/e2e.mjs
