@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/frameskip.h"
+#include "core/game_settings.h"
 #include "core/game_state.h"
 #include "core/room_contents.h"
 #include "records/datamap.h"
@@ -75,6 +76,8 @@ void game_init::on_create() {
   g.screenshot_small_surface = surface_create(static_cast<int>(room_width()), static_cast<int>(room_height()));
 
   init_datamap();
+  g.inter_id = ad_unit_id();
+  g.googleplay_leaderboard_id = leaderboard_id();
   create_records_controller();
 }
 

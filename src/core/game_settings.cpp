@@ -64,6 +64,8 @@ game_settings read_game_settings(const std::filesystem::path& file) {
   take_text(j, "store_url", s.store_url, true, "");
   take_text(j, "maker_url", s.maker_url, true, "");
   take_text(j, "social_post_url", s.social_post_url, true, "");
+  take_text(j, "leaderboard_id", s.leaderboard_id, false, "");
+  take_text(j, "ad_unit_id", s.ad_unit_id, false, "");
   if (j.contains("credits")) {
     const json& c = j["credits"];
     if (c.is_object()) {
@@ -83,5 +85,7 @@ const std::string& social_post_url() { return current().social_post_url; }
 const credit_entry& credit_author() { return current().credit_author; }
 const credit_entry& credit_music() { return current().credit_music; }
 const credit_entry& credit_tool() { return current().credit_tool; }
+const std::string& leaderboard_id() { return current().leaderboard_id; }
+const std::string& ad_unit_id() { return current().ad_unit_id; }
 
 }  // namespace zb

@@ -1,5 +1,5 @@
 // The settings that belong to this game rather than to the player: the store page, the maker's
-// page, the social post page and the three credit entries. They live in assets/settings.json,
+// page, the social post page, the three credit entries and the phones' service identifiers. They live in assets/settings.json,
 // shipped with the game, and are read once, on first use; a missing or damaged file, or a value
 // of the wrong type, gives the shipped default for that value (logged, never shown to the player).
 #pragma once
@@ -23,6 +23,10 @@ struct game_settings {
   credit_entry credit_music{"Music made for the game by", "zogbim.example/music",
                             "https://zogbim.example/music"};
   credit_entry credit_tool{"Made with", "SDL2", "https://www.libsdl.org/"};
+  // Phones' services: the Google Play Games leaderboard and the interstitial advert unit
+  // (Google's published test unit until the game has its own).
+  std::string leaderboard_id = "CgkIzogbim_best_score";
+  std::string ad_unit_id = "ca-app-pub-3940256099942544/1033173712";
 };
 
 // Reads one settings file over the defaults.
@@ -35,5 +39,7 @@ const std::string& social_post_url();
 const credit_entry& credit_author();
 const credit_entry& credit_music();
 const credit_entry& credit_tool();
+const std::string& leaderboard_id();
+const std::string& ad_unit_id();
 
 }  // namespace zb
