@@ -5,6 +5,7 @@
 
 #include "core/game_state.h"
 #include "enemies/raise_enemy.h"
+#include "gameover/continue_game_rythm_slower.h"
 #include "gameover/newhighscore_text.h"
 #include "play/block.h"
 #include "play/coin.h"
@@ -18,9 +19,11 @@ namespace {
 // The end blocks of the row never send up a coin: it would rise against a wall.
 constexpr double first_block_x = 64, last_block_x = 1216;
 
-// The slow-down after a paid continue (continue_game_rythm_slower) comes with the game-over
-// panel; until that kind exists there is never one in the room, so no slow-down applies.
-double continue_slowdown_hits() { return 0; }
+// The slow-down after a paid continue: the first one's hits, or 0 when none is running.
+double continue_slowdown_hits() {
+  const continue_game_rythm_slower* slower = instance_first<continue_game_rythm_slower>();
+  return slower ? slower->hits : 0;
+}
 
 block* block_numbered(int n) {
   block* found = nullptr;

@@ -7,6 +7,10 @@
 #include "core/game_state.h"
 #include "enemies/enemy_laser.h"
 #include "enemies/enemy_parent.h"
+#include "gameover/game_continue.h"
+#include "gameover/game_end_text.h"
+#include "gameover/newhighscore_effect_end.h"
+#include "gameover/screenshot_update.h"
 #include "play/block.h"
 #include "play/game_ctrl.h"
 #include "play/player.h"
@@ -16,6 +20,8 @@
 #include "play/water_inback.h"
 #include "records/datamap.h"
 #include "records/local_data.h"
+#include "ui/buttons.h"
+#include "ui/menu_text_tag.h"
 
 namespace zb {
 
@@ -69,7 +75,7 @@ void game_lose(player& self) {
   // down while this exists and back up once it ends by itself.
   if (!instance_exists<slowmotion_effect>()) instance_create<slowmotion_effect>(0, 0);
 
-  // Not built yet: the death screenshot (screenshot_update) is taken here.
+  screenshot_update();
 
   with_each<block>([](block& b) {
     b.tween.play(b, tween_prop::y, b.y, room_height() + 48, room_speed() / 9, ease::in_out_sine);
@@ -87,17 +93,27 @@ void game_lose(player& self) {
   if (g.current_music) audio_stop_sound(g.current_music);
   self.alive = 0;
 
-  // Not built yet, with rx = room_width / 2 and the panel line cy = 228:
-  //   game_continue at (rx, -320), ytarget 228, xtarget rx;
-  //   game_end_text at (rx, -320), ytarget 436, xtarget rx;
-  //   achievment_button (rx - 110, 350), settings_button (rx, 350), characters_button (rx + 110, 350).
+  // The game-over screen drops in from above the room onto the panel line cy.
+  const double rx = room_width() / 2, cy = 228;
+  auto& panel = instance_create<game_continue>(rx, -320);
+  panel.xtarget = rx;
+  panel.ytarget = cy;
+  auto& plate = instance_create<game_end_text>(rx, -320);
+  plate.xtarget = rx;
+  plate.ytarget = cy + 26 + 96 + 86;
+  const double row_y = cy + 26 + 96;
+  instance_create<achievment_button>(rx - 110, row_y);
+  instance_create<settings_button>(rx, row_y);
+  instance_create<characters_button>(rx + 110, row_y);
 
   if (g.points > g.highscore) {
-    // Not built yet: newhighscore_effect_end at (room_width / 2, -100), ytarget 128.
+    auto& badge = instance_create<newhighscore_effect_end>(room_width() / 2, -100);
+    badge.xtarget = badge.x;
+    badge.ytarget = 128;
     g.highscore = g.points;
   } else if (g.highscore > 0) {
-    // Not built yet: menu_text_tag at (room_width / 2, 132), which reads `games` before this
-    // game counts.
+    // It reads `games` now, before this game counts below.
+    instance_create<menu_text_tag>(rx, cy - 96);
   }
 
   // A continued game is counted once.

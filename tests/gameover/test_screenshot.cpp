@@ -1,0 +1,187 @@
+// The death screenshot: the capture at a game over, the square cut around the death spot, the
+// two picture files, the card and the share buttons that toggle it and share.
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "core/game_state.h"
+#include "gameover/game_continue.h"
+#include "gameover/screenshot_share.h"
+#include "gameover/screenshot_share_button.h"
+#include "platform/log.h"
+#include "play/player.h"
+#include "play/player_dead.h"
+#include "support/scenario.h"
+
+namespace zb {
+namespace {
+
+constexpr double water_line = 560;
+constexpr int settled = 150;                  // the share buttons have grown in by then
+constexpr double button_x = 208, button_y = 476;  // the fixed share button
+
+std::string tap(int frame, double x, double y) {
+  return std::to_string(frame) + " mouse_down " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+         std::to_string(frame + 1) + " mouse_up " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+// Width and height from a PNG's header; 0 x 0 when the file is no PNG.
+std::array<std::uint32_t, 2> png_size(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+  auto be = [&](int at) {
+    return std::uint32_t(h[at]) << 24 | std::uint32_t(h[at + 1]) << 16 | std::uint32_t(h[at + 2]) << 8 | h[at + 3];
+  };
+  return {be(16), be(20)};
+}
+
+// A game lost at frame 100 at (death_x, below the water line), scoring `points`.
+struct lost_game {
+  lost_game(std::string script, double death_x = 640, double points = 25000, double coins = 0)
+      : s(test::scenario_options().room("ro_game").script(std::move(script))) {
+    s.run(100);
+    EXPECT_TRUE(s.w().exists<player>());
+    player& p = *s.w().first<player>();
+    state().points = points;
+    state().coins = coins;
+    p.x = death_x;
+    p.y = water_line + 10;
+    p.hspd = 0;
+    p.vspd = -p.grv;
+    s.run(1);
+    EXPECT_TRUE(s.w().exists<player_dead>());
+  }
+  void run_to(int frame) { s.run(frame - s.frame()); }
+  screenshot_share* card() { return s.w().first<screenshot_share>(); }
+  screenshot_share_button* button() { return s.w().first<screenshot_share_button>(); }
+  test::scenario s;
+};
+
+struct cut_case {
+  int w, h;
+  double death_x, death_y;
+  screenshot_cut want;
+};
+
+TEST(screenshot_cut, a_square_around_the_death_spot_that_never_sticks_out) {
+  const cut_case cases[] = {
+      {1280, 720, 640, 360, {400, 120, 480}},   // centred
+      {1280, 720, 32, 570, {0, 240, 480}},      // far left, on the water
+      {1280, 720, 1248, 20, {800, 0, 480}},     // far right, at the top
+      {1280, 720, 0.5, 719.5, {0, 239, 480}},   // moved in whole pixels: within one of the edge
+      {1920, 1080, 640, 360, {600, 180, 720}},  // a larger surface scales the spot and the side
+      {640, 360, 20, 700, {0, 120, 240}},
+  };
+  for (const cut_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.death_x << "," << c.death_y);
+    const screenshot_cut cut = cut_around(c.w, c.h, c.death_x, c.death_y);
+    EXPECT_EQ(cut.left, c.want.left);
+    EXPECT_EQ(cut.top, c.want.top);
+    EXPECT_EQ(cut.side, c.want.side);
+    EXPECT_GE(cut.left, 0);
+    EXPECT_LE(cut.left + cut.side, c.w);
+  }
+}
+
+TEST(screenshot, a_game_over_captures_the_screen) {
+  lost_game g("");
+  const int capture = state().screenshot_surface;
+  ASSERT_TRUE(surface_exists(capture));
+  EXPECT_EQ(surface_get_width(capture), render_surface_width());
+  EXPECT_EQ(surface_get_height(capture), render_surface_height());
+  g.s.run(3);  // the panel brings the share buttons with its message
+  EXPECT_FALSE(g.s.w().exists<screenshot_share>());  // the card waits for a share button
+  EXPECT_TRUE(g.s.w().exists<screenshot_share_button>());
+  EXPECT_TRUE(g.s.w().exists<screenshot_share_button_flying>());
+}
+
+TEST(screenshot, the_first_tap_on_the_share_button_cuts_saves_and_shares) {
+  debug_log_capture(true);
+  lost_game g(tap(settled, button_x, button_y), 32);
+  g.run_to(settled + 2);
+  ASSERT_NE(g.card(), nullptr);
+  EXPECT_EQ(g.card()->go_to_button, 0);
+  EXPECT_EQ(g.button()->shared, 0);
+  g.s.run(3);
+  ASSERT_EQ(g.card()->active, 1);
+  EXPECT_EQ(g.card()->cut.left, 0);  // died at the far left
+  EXPECT_EQ(g.card()->cut.side, 480);
+  const auto small = g.s.save_dir() / "death_screenshot_small.png";
+  const auto whole = g.s.save_dir() / "death_screenshot.png";
+  EXPECT_EQ(png_size(small), (std::array<std::uint32_t, 2>{480, 480}));
+  EXPECT_EQ(png_size(whole), (std::array<std::uint32_t, 2>{1280, 720}));
+
+  // The share goes out half a second after the tap, with the score written plainly.
+  g.run_to(settled + 2 + 25);
+  EXPECT_EQ(g.button()->shared, 1);
+  const std::string log(debug_log_captured());
+  debug_log_capture(false);
+  EXPECT_NE(log.find("I've got 25000 in #Zog_Bim!"), std::string::npos) << log;
+  EXPECT_NE(log.find("death_screenshot_small.png"), std::string::npos);
+  // The card has flown home.
+  g.s.run(30);
+  EXPECT_NEAR(g.card()->x, g.card()->xtarget_real, 1);
+  EXPECT_NEAR(g.card()->y, 264, 1);
+  EXPECT_NEAR(g.card()->image_xscale, 0.5, 0.01);
+}
+
+TEST(screenshot, later_taps_tuck_the_card_into_the_button_and_bring_it_back_to_share) {
+  lost_game g(tap(settled, button_x, button_y) + tap(settled + 60, button_x, button_y) +
+              tap(settled + 100, button_x, button_y));
+  g.run_to(settled + 61);
+  ASSERT_EQ(g.button()->shared, 1);
+  g.s.run(1);
+  EXPECT_EQ(g.card()->scale_target, 0);  // tucked in, without a share
+  EXPECT_EQ(g.card()->xtarget, button_x);
+  EXPECT_EQ(g.button()->shared, 1);
+  g.run_to(settled + 102);
+  EXPECT_EQ(g.card()->scale_target, 0.5);  // home again, and shared
+  EXPECT_EQ(g.button()->shared, 2);
+}
+
+TEST(screenshot, with_the_capture_lost_the_card_stays_empty_and_nothing_is_shared) {
+  lost_game g(tap(settled, button_x, button_y));
+  surface_free(state().screenshot_surface);
+  g.run_to(settled + 120);
+  ASSERT_NE(g.card(), nullptr);
+  EXPECT_EQ(g.card()->active, 0);
+  EXPECT_EQ(g.button()->shared, 0);
+  EXPECT_FALSE(std::filesystem::exists(g.s.save_dir() / "death_screenshot_small.png"));
+}
+
+TEST(screenshot, the_flying_button_hovers_beside_the_body_on_the_side_facing_the_middle) {
+  for (double death_x : {200.0, 1100.0}) {
+    SCOPED_TRACE(death_x);
+    lost_game g("", death_x);
+    g.run_to(settled + 60);
+    const screenshot_share_button_flying* b = g.s.w().first<screenshot_share_button_flying>();
+    const player_dead* body = g.s.w().first<player_dead>();
+    ASSERT_TRUE(b && body);
+    const double side = death_x > 640 ? 1 : -1;
+    EXPECT_EQ(b->image_xscale, side);
+    EXPECT_NEAR(b->x, body->x - 64 * side, 2);
+    EXPECT_NEAR(b->y, body->y - 32, 10);  // the body bobs
+  }
+}
+
+TEST(screenshot, a_continue_sends_the_card_and_the_share_buttons_away) {
+  lost_game g(tap(settled, button_x, button_y) + "200 key_down enter\n201 key_up enter\n", 640, 100, 20);
+  g.run_to(200);
+  ASSERT_NE(g.card(), nullptr);
+  g.run_to(230);
+  EXPECT_EQ(state().coins, 10);
+  EXPECT_FALSE(g.s.w().exists<screenshot_share>());
+  EXPECT_FALSE(g.s.w().exists<screenshot_share_button>());
+  EXPECT_FALSE(g.s.w().exists<screenshot_share_button_flying>());
+}
+
+TEST(share_text, writes_the_score_without_separators) {
+  EXPECT_EQ(share_text(25000), "I've got 25000 in #Zog_Bim!");
+  EXPECT_EQ(share_text(0), "I've got 0 in #Zog_Bim!");
+  EXPECT_EQ(share_text(1234567), "I've got 1234567 in #Zog_Bim!");
+}
+
+}  // namespace
+}  // namespace zb
