@@ -12,6 +12,7 @@
 #include "ui/menu_taptostart.h"
 #include "ui/menu_text_tag.h"
 #include "ui/menu_title.h"
+#include "ui/player_menu.h"
 
 namespace zb {
 
@@ -64,6 +65,8 @@ void menu_ctrl::on_create() {
   create_block_line();
 
   instance_create<water_inback>(0, 0);
+  // The demo character drops in from above the top edge, onto the square behind the title.
+  instance_create<player_menu>(xtitle, -320);
 }
 
 void menu_ctrl::on_key_press(key_code key) {

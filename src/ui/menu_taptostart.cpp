@@ -1,6 +1,6 @@
 #include "ui/menu_taptostart.h"
 
-#include "ui/kind_by_name.h"
+#include "ui/player_menu.h"
 
 namespace zb {
 
@@ -16,7 +16,7 @@ void menu_taptostart::on_alarm_1() {
 }
 
 void menu_taptostart::on_step() {
-  x = first_kind_named("player_menu") ? xstart + choose({-1.0, 1.0}) : xstart;
+  x = instance_exists<player_menu>() ? xstart + choose({-1.0, 1.0}) : xstart;
 }
 
 void menu_taptostart::on_draw() {

@@ -1,6 +1,6 @@
 #include "ui/menu_title.h"
 
-#include "ui/kind_by_name.h"
+#include "ui/player_menu.h"
 
 namespace zb {
 
@@ -23,7 +23,7 @@ void menu_title::on_alarm_1() {
 void menu_title::on_step() {
   // While it is still growing in, the character cannot make it swell.
   if (image_xscale > 0.5) {
-    const double target = meeting_kind_named(*this, "player_menu") ? 1.2 : 1.0;
+    const double target = place_meeting<player_menu>(*this, x, y) ? 1.2 : 1.0;
     image_xscale += (target - image_xscale) * 0.1;
   }
   image_yscale = image_xscale;
