@@ -1,5 +1,7 @@
 #include "play/game_ctrl.h"
 
+#include "play/steering.h"
+
 #include <algorithm>
 #include <numeric>
 #include <string>
@@ -85,11 +87,7 @@ void game_ctrl::choose_character() {
   g.game_current_chr = g.current_character;
   if (g.random_character == 1 || g.current_character == 0) {
     // Character 1 is always unlocked and listed once more, so it comes up twice as often.
-    std::vector<int> pool{1};
-    for (int i = 1; i < static_cast<int>(g.max_character); ++i)
-      if (i < static_cast<int>(g.unlocked_character.size()) && g.unlocked_character[i] == 1) pool.push_back(i);
-    shuffle(pool);
-    g.game_current_chr = pool.front();
+    g.game_current_chr = random_unlocked_character();
   }
 }
 

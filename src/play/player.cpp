@@ -13,26 +13,13 @@
 #include "play/draw_trail.h"
 #include "play/game_lose.h"
 #include "play/player_piece.h"
+#include "play/steering.h"
 #include "play/water_inback.h"
 #include "records/local_data.h"
 
 namespace zb {
 
 ZB_REGISTER_KIND(player);
-
-namespace {
-
-// Speeds are sums of 1.2 steps; a leftover of float rounding is no speed at all.
-constexpr double speed_epsilon = 1e-9;
-
-// Moves v by step towards zero, the way the steering and the body slow down.
-double towards_zero(double v, double step) {
-  if (v > speed_epsilon) return v - step;
-  if (v < -speed_epsilon) return v + step;
-  return 0;
-}
-
-}  // namespace
 
 void player::on_create() {
   const GameState& g = state();
@@ -89,34 +76,7 @@ void player::on_step() {
   y += vspd;
 }
 
-void player::steer() {
-  const double step = 2 * acc;
-  if (state().control_method == 0) {
-    const double mid = room_width() / 2;
-    const touch_point& t0 = device_mouse(0);
-    const touch_point& t1 = device_mouse(1);
-    bool right = (t0.held && t0.x > mid) || (t1.held && t1.x > mid);
-    bool left = (t0.held && t0.x < mid) || (t1.held && t1.x < mid);
-    if (on_desktop()) {
-      left = left || keyboard_check(vk_left) || gamepad_axis_lh() < -0.3;
-      right = right || keyboard_check(vk_right) || gamepad_axis_lh() > 0.3;
-    }
-    new_hspd = hspd;
-    if (left) hspd -= step;
-    if (right) hspd += step;
-    if (!left && !right) hspd = towards_zero(hspd, step);
-  } else {
-    const double tilt = device_tilt();
-    if (std::abs(tilt) > 0.02) new_hspd = tilt * 75;
-    // Half a step away from the target would only overshoot back and forth: stop there.
-    if (std::abs(std::abs(new_hspd - hspd) - acc) < speed_epsilon)
-      hspd = 0;
-    else if (hspd > new_hspd)
-      hspd -= step;
-    else if (hspd < new_hspd)
-      hspd += step;
-  }
-}
+void player::steer() { zb::steer(hspd, new_hspd, acc, true); }
 
 void player::touch_blocks() {
   GameState& g = state();

@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "play/player.h"
 #include "play/player_piece.h"
+#include "play/steering.h"
 #include "play/water_inback.h"
 
 namespace zb {
@@ -16,7 +17,6 @@ ZB_REGISTER_KIND(player_dead);
 
 namespace {
 
-constexpr double speed_epsilon = 1e-9;  // float leftovers of the 1.2 steps count as no speed
 constexpr double side_margin = 32;      // half the body: it never leaves the screen
 
 // The water line, or where the water would stand if the room has none.
@@ -67,12 +67,7 @@ void player_dead::on_alarm_10() { color = state().p_color; }
 void player_dead::on_step() {
   const double base = water_line();
   const double step = 2 * acc;
-  if (hspd > speed_epsilon)
-    hspd -= step;
-  else if (hspd < -speed_epsilon)
-    hspd += step;
-  else
-    hspd = 0;
+  hspd = towards_zero(hspd, step);
 
   if (y < base + 6) {
     hspd = std::clamp(hspd, -max_hspd, max_hspd);

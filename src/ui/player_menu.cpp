@@ -9,6 +9,7 @@
 #include "platform/device.h"
 #include "play/block.h"
 #include "play/player_piece.h"
+#include "play/steering.h"
 #include "play/water_inback.h"
 #include "ui/player_menu_dead.h"
 
@@ -18,18 +19,10 @@ ZB_REGISTER_KIND(player_menu);
 
 namespace {
 
-// Speeds are sums of 1.2 steps; a leftover of float rounding is no speed at all.
-constexpr double speed_epsilon = 1e-9;
 // Above this height a side-wall contact only turns the character round.
 constexpr double wall_jump_min_y = 120;
 // The character counts as on top of the middle square above this distance over its centre.
 constexpr double square_top_offset = 240;
-
-double towards_zero(double v, double step) {
-  if (v > speed_epsilon) return v - step;
-  if (v < -speed_epsilon) return v + step;
-  return 0;
-}
 
 bool unlocked(const GameState& g, int i) {
   return i >= 0 && i < static_cast<int>(g.unlocked_character.size()) && g.unlocked_character[i] == 1;
@@ -58,14 +51,7 @@ int pick_menu_character() {
     if (!pool.empty()) g.current_character = pool.front();
   }
   int frame = static_cast<int>(g.current_character);
-  if (g.random_character == 1 || g.current_character == 0) {
-    // Character 1 is listed twice on purpose: it comes up twice as often, as in the game room.
-    std::vector<int> pool{1};
-    for (int i = 1; i < max; ++i)
-      if (unlocked(g, i)) pool.push_back(i);
-    shuffle(pool);
-    frame = pool.front();
-  }
+  if (g.random_character == 1 || g.current_character == 0) frame = random_unlocked_character();
   return frame;
 }
 
@@ -127,35 +113,8 @@ void player_menu::on_step() {
   drown();
 }
 
-void player_menu::steer() {
-  const double step = 2 * acc;
-  if (state().control_method == 0) {
-    const double mid = room_width() / 2;
-    const touch_point& t0 = device_mouse(0);
-    const touch_point& t1 = device_mouse(1);
-    bool right = (t0.held && t0.x > mid) || (t1.held && t1.x > mid);
-    bool left = (t0.held && t0.x < mid) || (t1.held && t1.x < mid);
-    // The menu reads the arrow keys on desktop, but no gamepad.
-    if (on_desktop()) {
-      left = left || keyboard_check(vk_left);
-      right = right || keyboard_check(vk_right);
-    }
-    new_hspd = hspd;
-    if (left) hspd -= step;
-    if (right) hspd += step;
-    if (!left && !right) hspd = towards_zero(hspd, step);
-  } else {
-    const double tilt = device_tilt();
-    if (std::abs(tilt) > 0.02) new_hspd = 75 * tilt;
-    // Half a step away from the target would only overshoot back and forth: stop there.
-    if (std::abs(std::abs(new_hspd - hspd) - acc) < speed_epsilon)
-      hspd = 0;
-    else if (hspd > new_hspd)
-      hspd -= step;
-    else if (hspd < new_hspd)
-      hspd += step;
-  }
-}
+// The menu reads the arrow keys on desktop, but no gamepad.
+void player_menu::steer() { zb::steer(hspd, new_hspd, acc, false); }
 
 void player_menu::touch_blocks() {
   const GameState& g = state();
