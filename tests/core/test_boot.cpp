@@ -1,4 +1,5 @@
 // The boot: starting values, the move to the splash and on, and the room change's diamond.
+#include "core/frameskip.h"
 #include "core/room_change.h"
 #include "core/splash.h"
 #include "support/scenario.h"
@@ -56,6 +57,40 @@ TEST(splash, leaves_for_the_first_run_room_two_seconds_in) {
   ASSERT_TRUE(s.run_until([&] { return s.w().room() == ro_first_time; }, 400));
   // 100 frames to the request, then 2 + 17 frames of diamond before the change.
   EXPECT_EQ(s.frame() - entered, 100 + 2 + 17);
+}
+
+}  // namespace zb
+
+namespace zb {
+
+TEST(boot, small_displays_get_the_draw_skipper_and_phones_a_sized_surface) {
+  struct row {
+    const char* name;
+    platform_kind platform;
+    int display_w, display_h;
+    bool skipper;
+    int surface_w, surface_h;
+  } rows[] = {
+      {"481 wide", platform_kind::os_linux, 481, 800, false, 1280, 720},
+      {"480 wide", platform_kind::os_linux, 480, 800, true, 1280, 720},
+      {"portrait phone 720 wide", platform_kind::os_android, 720, 1280, false, 720, 405},
+      {"portrait phone 1440 wide", platform_kind::os_android, 1440, 2560, false, 1280, 720},
+      {"landscape phone 480 high", platform_kind::os_android, 1000, 480, false, 853, 480},
+      {"desktop keeps its surface", platform_kind::os_linux, 720, 1280, false, 1280, 720},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    test::scenario s(test::scenario_options().on(r.platform));
+    draw_set_display_size(r.display_w, r.display_h);
+    draw_resize_render_surface(1280, 720);
+    const double saved_fps_skip = state().fps_skip;
+    s.run(4);  // the boot's alarm decides on the fourth frame
+    EXPECT_EQ(s.w().exists<frameskip>(), r.skipper);
+    EXPECT_EQ(state().fps_skip, saved_fps_skip);
+    EXPECT_EQ(render_surface_width(), r.surface_w);
+    EXPECT_EQ(render_surface_height(), r.surface_h);
+    draw_set_display_size(0, 0);
+  }
 }
 
 }  // namespace zb
