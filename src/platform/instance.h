@@ -24,19 +24,51 @@ class instance;
 class world;
 class trace_writer;
 
-// One alarm: a frame count, -1 when off. Assigning a fractional count rounds it up (frames.h).
-class alarm_slot {
+// The twelve alarms of an instance: frame counts, -1 when off. Assigning a fractional count
+// rounds it up (frames.h). The set keeps a bit per alarm that is not off, so the frame's
+// count-down visits only those.
+class alarm_set {
  public:
-  alarm_slot& operator=(double frames) {
-    frames_ = whole_frames(frames);
-    return *this;
-  }
-  operator int() const { return frames_; }
-  bool running() const { return frames_ > 0; }
+  class slot {
+   public:
+    slot& operator=(double frames) {
+      set_->set(i_, frames);
+      return *this;
+    }
+    slot& operator=(const slot& other) { return *this = static_cast<double>(static_cast<int>(other)); }
+    operator int() const { return set_->frames_[i_]; }
+    bool running() const { return set_->frames_[i_] > 0; }
+
+   private:
+    friend class alarm_set;
+    slot(alarm_set* s, int i) : set_(s), i_(i) {}
+    alarm_set* set_;
+    int i_;
+  };
+  class value {
+   public:
+    operator int() const { return frames_; }
+    bool running() const { return frames_ > 0; }
+
+   private:
+    friend class alarm_set;
+    explicit value(int f) : frames_(f) {}
+    int frames_;
+  };
+
+  slot operator[](int i) { return slot(this, i); }
+  value operator[](int i) const { return value(frames_[i]); }
+  static constexpr int size() { return 12; }
 
  private:
   friend class world;
-  int frames_ = -1;
+  void set(int i, double frames) {
+    frames_[i] = whole_frames(frames);
+    if (frames_[i] >= 0) armed_ |= 1u << i;
+    else armed_ &= ~(1u << i);
+  }
+  std::array<int, 12> frames_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  unsigned armed_ = 0;  // bit i: alarm i is not off
 };
 
 enum class tween_prop { x, y, xscale, yscale };
@@ -139,7 +171,7 @@ class instance {
   double depth = 0;        // greater depth draws further back
   bool visible = true;
   bool persistent = false;
-  std::array<alarm_slot, 12> alarm{};
+  alarm_set alarm;
   std::vector<const kind_info*> collides_with;
   std::int64_t id = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -90,19 +91,24 @@ void world::each_active(F&& fn) {
 }
 
 void world::fire_alarms(instance& inst) {
-  // Every running alarm counts down first, then those that reached zero fire in order; so an
-  // alarm that a handler sets in this frame starts counting in the next one, and fires exactly
-  // its count of frames later.
-  // The count-down is two plain loops the compiler turns into vector code (it runs for every
-  // alarm of every instance each frame): off stays off, 0 turns off without firing, 1 becomes 0
-  // and is due.
-  auto& a = inst.alarm;
-  for (int i = 0; i < 12; ++i) a[i].frames_ = std::max(a[i].frames_ - 1, -1);
+  // Every alarm that is not off counts down first, then those that reached zero fire in order;
+  // so an alarm that a handler sets in this frame starts counting in the next one, and fires
+  // exactly its count of frames later. 0 turns off without firing; 1 becomes 0 and is due.
+  alarm_set& a = inst.alarm;
+  if (a.armed_ == 0) return;
   unsigned due = 0;
-  for (int i = 0; i < 12; ++i) due |= static_cast<unsigned>(a[i].frames_ == 0) << i;
-  for (int i = 0; due && i < 12 && inst.active(); ++i, due >>= 1) {
-    if (!(due & 1) || inst.alarm[i].frames_ != 0) continue;  // a handler may have re-set it
-    inst.alarm[i].frames_ = -1;  // the handler may set it again
+  for (unsigned bits = a.armed_; bits; bits &= bits - 1) {
+    const int i = std::countr_zero(bits);
+    if (--a.frames_[i] <= 0) {
+      if (a.frames_[i] == 0) due |= 1u << i;
+      else a.frames_[i] = -1;
+      a.armed_ &= ~(1u << i);
+    }
+  }
+  for (; due && inst.active(); due &= due - 1) {
+    const int i = std::countr_zero(due);
+    if (a.frames_[i] != 0) continue;  // a handler may have re-set it
+    a.frames_[i] = -1;  // the handler may set it again
     const alarm_handler fire = alarm_handlers[i];
     (inst.*fire)();
   }
