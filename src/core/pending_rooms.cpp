@@ -3,9 +3,5 @@
 
 namespace zb {
 
-void build_ro_characters() {}
-void build_ro_settings() {}
-void build_ro_local_highscore() {}
-void build_ro_local_achievement() {}
 
 }  // namespace zb

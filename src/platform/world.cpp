@@ -136,7 +136,8 @@ void world::run_step() {
         if (i.active()) i.on_key_press(k);
     });
   if (input.mouse().released) {
-    const double px = input.mouse().x, py = input.mouse().y;
+    // The pointer is in screen pixels; the room under it is shifted by the view.
+    const double px = input.mouse().x + view.x, py = input.mouse().y + view.y;
     each_active([&](instance& i) {
       if (!i.handles(ev_tap)) return;
       const bbox b = i.bounds();

@@ -3,12 +3,17 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "core/rooms.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "play/player.h"
+#include "records/local_achievement_item.h"
+#include "records/local_achievement_scroll_button.h"
 #include "records/local_data.h"
+#include "records/local_highscore_item.h"
 #include "records/new_achievement_effect.h"
 #include "records/stored_value.h"
+#include "ui/slide_up_buttons.h"
 
 namespace zb {
 
@@ -104,6 +109,34 @@ void local_data_ctrl::on_alarm_0() {
 
 void local_data_ctrl::on_key_press(key_code k) {
   if (k == static_cast<key_code>('r')) game_restart();
+}
+
+void local_data_ctrl::on_step() {
+  const double w = room_width(), h = room_height();
+  const auto back = [w, h] {
+    if (!instance_exists<back_button>()) instance_create<back_button>(w / 2, h + 240);
+  };
+  if (room() == ro_local_achievement) {
+    if (instance_number<local_achievement_scroll_button>() < 2) {
+      instance_create<local_achievement_scroll_button>(w / 2 + w / 4, h + 240).dir = 1;
+      instance_create<local_achievement_scroll_button>(w / 2 - w / 4, h + 240).dir = -1;
+    }
+    // Five pages of five, side by side; id 25 has no entry. Each entry keeps the flag it was
+    // made with.
+    if (instance_number<local_achievement_item>() < 25) {
+      for (int id = 0; id < 25; ++id) {
+        auto& item = instance_create<local_achievement_item>(w / 2 + w * (id / 5), 176 + 78 * (id % 5));
+        item.n = id;
+        item.done = ac[id] == 1 ? 1 : 0;
+      }
+      back();
+    }
+  } else if (room() == ro_local_highscore) {
+    if (!instance_exists<local_highscore_item>()) {
+      instance_create<local_highscore_item>(w / 2, h + 128);
+      back();
+    }
+  }
 }
 
 void local_data_ctrl::trace_fields(trace_writer& out) const {

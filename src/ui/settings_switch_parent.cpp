@@ -1,0 +1,53 @@
+#include "ui/settings_switch_parent.h"
+
+#include "play/screenshake_effect.h"
+#include "records/datamap.h"
+
+namespace zb {
+
+ZB_REGISTER_KIND(settings_switch_parent);
+
+namespace {
+
+// A release counts for a row when it lies within this many pixels of the row's centre line,
+// above or below; rows are 64 apart, so one release never reaches two of them.
+constexpr double reach = 16;
+
+}  // namespace
+
+void settings_switch_parent::on_begin_step() {
+  const touch_point& p = mouse();
+  if (p.released && p.y >= y - reach && p.y <= y + reach) {
+    if (setting_on()) {
+      turn_off();
+    } else {
+      turn_on();
+    }
+    // Written at once, so a flip survives the program being closed right after it.
+    change_datamap();
+  }
+  active = setting_on() ? 1 : 0;
+  txt = label();
+}
+
+void settings_switch_parent::on_step() {
+  starget = active == 1 ? 32 : 0;
+  s += (starget - s) * 0.2;
+}
+
+void settings_switch_parent::on_draw() {
+  static const font_ref f = font("fnt_ui_settings");
+  const double track = x + w / 2;
+  draw_rectangle(track - 4, y - 16, track + 68, y + 16, c_white, 1);
+  draw_rectangle(track, y - h, track + 64, y + h, c_black, 1);
+  draw_rectangle(track, y - h, track + s, y + h, rgb{128, 128, 128}, 1);
+  draw_rectangle(track + s, y - h, track + s + 32, y + h, c_white, 1);
+  draw_set_font(f);
+  draw_set_halign(halign::left);
+  draw_set_valign(valign::middle);
+  draw_text(x - w / 2, y, txt, c_white, 1);
+}
+
+void settings_switch_parent::shake() const { instance_create<screenshake_effect>(x, y).shake_amount = 2; }
+
+}  // namespace zb

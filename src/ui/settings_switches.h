@@ -1,0 +1,35 @@
+// The three switches of the settings screen: high performance (no draw skipping), sounds
+// (music and effects together) and tilt steering.
+#pragma once
+#include "ui/settings_switch_parent.h"
+
+namespace zb {
+
+class settings_fps : public settings_switch_parent {
+  ZB_KIND(settings_fps, settings_switch_parent)
+ protected:
+  const char* label() const override { return "High Performance"; }
+  bool setting_on() const override;
+  void turn_on() override;
+  void turn_off() override;
+};
+
+class settings_sound : public settings_switch_parent {
+  ZB_KIND(settings_sound, settings_switch_parent)
+ protected:
+  const char* label() const override { return "Sounds"; }
+  bool setting_on() const override;
+  void turn_on() override;
+  void turn_off() override;
+};
+
+class settings_control : public settings_switch_parent {
+  ZB_KIND(settings_control, settings_switch_parent)
+ protected:
+  const char* label() const override { return "Tilt control"; }
+  bool setting_on() const override;
+  void turn_on() override;
+  void turn_off() override;
+};
+
+}  // namespace zb
