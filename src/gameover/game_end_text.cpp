@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/unlock_new_character.h"
 #include "core/game_state.h"
 #include "gameover/game_continue.h"
 #include "gameover/game_end_text_beside.h"
@@ -65,7 +66,7 @@ void game_end_text::tap() {
       if (gift_due()) {
         g.coins_gift = 0;
         change_datamap();
-        // The character gift (unlock_new_character) opens here, at (x, y).
+        instance_create<unlock_new_character>(x, y);
       }
       break;
     case 3: say_beside(x, y + reply_offset, ""); break;

@@ -1,7 +1,7 @@
 #include "gameover/panel_object.h"
 
+#include "characters/unlock_new_character.h"
 #include "ui/die_death_ui.h"
-#include "ui/kind_by_name.h"
 
 namespace zb {
 
@@ -34,6 +34,6 @@ bool panel_object::released_over() const { return mouse().released && inside(bou
 
 bool panel_object::held_over() const { return mouse().held && inside(bounds(), mouse()); }
 
-bool gift_screen_open() { return first_kind_named("unlock_new_character") != nullptr; }
+bool gift_screen_open() { return instance_exists<unlock_new_character>(); }
 
 }  // namespace zb

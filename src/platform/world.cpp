@@ -135,15 +135,10 @@ void world::run_step() {
       for (key_code k : keys)
         if (i.active()) i.on_key_press(k);
     });
-  if (input.mouse().released) {
-    // The pointer is in screen pixels; the room under it is shifted by the view.
-    const double px = input.mouse().x + view.x, py = input.mouse().y + view.y;
+  if (input.mouse().released)
     each_active([&](instance& i) {
-      if (!i.handles(ev_tap)) return;
-      const bbox b = i.bounds();
-      if (!b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom) i.on_tap();
+      if (i.handles(ev_tap) && pointer_over(i)) i.on_tap();
     });
-  }
   each_active([](instance& i) {
     if (i.handles(ev_step)) i.on_step();
     if (i.sprite_index && i.image_speed != 0 && i.sprite_index->frames > 0) {
@@ -325,6 +320,12 @@ instance* world::line_of(const kind_info& k, double x1, double y1, double x2, do
   for (instance* p : members(k))
     if (p != notme && p->active() && line_hits(p->bounds(), x1, y1, x2, y2)) return p;
   return nullptr;
+}
+
+bool world::pointer_over(const instance& inst) const {
+  const double px = input.mouse().x + view.x, py = input.mouse().y + view.y;
+  const bbox b = inst.bounds();
+  return !b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom;
 }
 
 void world::deactivate_all_but(const instance* keep) {

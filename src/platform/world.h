@@ -153,6 +153,10 @@ class world {
   static bool line_hits(const bbox& b, double x1, double y1, double x2, double y2);
   static double bbox_distance(const bbox& a, const bbox& b);
 
+  // Whether the pointer (in screen pixels, shifted by the view into the room) lies inside the
+  // instance's mask: what a tap tests, and what screens test while a finger is held.
+  bool pointer_over(const instance& inst) const;
+
   void deactivate_all_but(const instance* keep);
   void activate_all();
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "characters/unlock_new_character.h"
 #include "core/rooms.h"
 #include "ui/die_death_ui.h"
-#include "ui/kind_by_name.h"
 
 namespace zb {
 
@@ -52,6 +52,6 @@ void button_parent::on_draw() {
 
 void button_parent::set_icon(const char* sprite_name) { icon = sprite(sprite_name); }
 
-bool button_parent::gift_on_screen() { return first_kind_named("unlock_new_character") != nullptr; }
+bool button_parent::gift_on_screen() { return instance_exists<unlock_new_character>(); }
 
 }  // namespace zb

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,34 @@ TEST(command_line, a_recording_replays_to_the_same_trace) {
   ASSERT_EQ(first.size(), 250u);
   ASSERT_EQ(again.size(), first.size());
   for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "line " << i + 1;
+}
+
+}  // namespace
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+TEST(command_line, trace_kinds_lists_the_instances_of_each_kind_named) {
+  save_folder dir;
+  const outcome o = run_game(dir,
+                             "--headless --seed 2 --start-room ro_game --frames 60 --save-dir . --trace t.jsonl "
+                             "--trace-kinds block,water_inback");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = lines_of(read_bytes(dir / "t.jsonl"));
+  ASSERT_EQ(lines.size(), 60u);
+  const auto last = nlohmann::json::parse(lines.back());
+  const auto& blocks = last["instances"]["block"];
+  ASSERT_EQ(blocks.size(), 17u);
+  std::set<int> numbers;
+  for (const auto& b : blocks) {
+    ASSERT_TRUE(b.contains("id") && b.contains("x") && b.contains("y"));
+    numbers.insert(b["n"].get<int>());
+  }
+  EXPECT_EQ(numbers.size(), 17u);  // every block, 0 to 16, once
+  EXPECT_EQ(*numbers.rbegin(), 16);
+  EXPECT_EQ(last["instances"]["water_inback"].size(), 1u);
+  EXPECT_EQ(last["counts"]["block"], 17);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the room buttons that wait while the character gift is on the screen.
 #include <string>
 
+#include "characters/unlock_new_character.h"
 #include "core/frameskip.h"
 #include "core/room_change.h"
 #include "platform/log.h"
@@ -12,15 +13,6 @@
 #include "ui/slide_up_buttons.h"
 
 namespace zb {
-
-namespace test {
-
-// Stands in for the character gift, which the buttons know only by its name.
-class unlock_new_character : public instance {
-  ZB_KIND(unlock_new_character, instance)
-};
-
-}  // namespace test
 
 namespace {
 
@@ -147,7 +139,7 @@ TEST(icon_button, room_buttons_wait_while_the_gift_is_on_screen) {
   instance_create<characters_button>(100, 250);
   instance_create<settings_button>(250, 100);
   instance_create<achievment_button>(250, 250);
-  const std::int64_t gift = instance_create<test::unlock_new_character>(0, 0).id;
+  const std::int64_t gift = instance_create<unlock_new_character>(0, 0).id;
   s.run(t1 + 12 - 6);
   EXPECT_FALSE(s.w().exists<room_transation>());
   instance_destroy(*s.w().find(gift));
