@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/frameskip.h"
-#include "core/game_settings.h"
 #include "core/game_state.h"
 #include "core/room_contents.h"
 #include "records/datamap.h"
+#include "services/start_services.h"
 
 namespace zb {
 
@@ -76,9 +76,8 @@ void game_init::on_create() {
   g.screenshot_small_surface = surface_create(static_cast<int>(room_width()), static_cast<int>(room_height()));
 
   init_datamap();
-  g.inter_id = ad_unit_id();
-  g.googleplay_leaderboard_id = leaderboard_id();
   create_records_controller();
+  start_services();
 }
 
 void game_init::on_alarm_0() {

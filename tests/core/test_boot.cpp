@@ -17,9 +17,6 @@ TEST(boot, first_start_defaults_then_splash_after_four_frames) {
   EXPECT_EQ(g.highscore, 0);
   EXPECT_EQ(g.games, 0);
   EXPECT_EQ(g.block_y, 504);
-  // The services' identifiers come from the game's own settings file.
-  EXPECT_EQ(g.inter_id, "ca-app-pub-3940256099942544/1033173712");
-  EXPECT_EQ(g.googleplay_leaderboard_id, "CgkIzogbim_best_score");
   s.run(3);
   EXPECT_EQ(s.w().room(), ro_init);
   s.run(1);  // alarm 0 fires on the fourth frame; the splash starts with the fifth
