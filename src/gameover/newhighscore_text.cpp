@@ -10,10 +10,7 @@ ZB_REGISTER_KIND(newhighscore_text);
 void newhighscore_text::on_create() {
   depth = -50;
   y = room_height();
-  // Without water (never in the game room) it rises to where the water line would be.
-  const water_inback* water = instance_first<water_inback>();
-  const double water_line = water ? water->y_water_base : room_height() / 2 + 200;
-  ytarget = water_line - 64;
+  ytarget = water_line() - 64;
   alarm[0] = room_speed();
 }
 

@@ -56,16 +56,16 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
   const std::string path = file.string();
 
   if (std::memcmp(magic, "RIFF", 4) == 0) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav_format{};
     Uint8* wav = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &wav, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav_format, &wav, &length)) {
       *error = std::string("damaged WAV: ") + SDL_GetError();
       return nullptr;
     }
-    const int channels = std::min<int>(spec.channels, 2);
+    const int channels = std::min<int>(wav_format.channels, 2);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) <
+    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS, channels, wav_format.freq) <
         0) {
       *error = std::string("unsupported WAV format: ") + SDL_GetError();
       SDL_FreeWAV(wav);
@@ -86,9 +86,9 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
     }
     std::vector<std::int16_t> samples(converted / sizeof(std::int16_t));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
-    if (!plausible_format(spec.freq, channels, static_cast<std::int64_t>(samples.size()) / channels, error))
+    if (!plausible_format(wav_format.freq, channels, static_cast<std::int64_t>(samples.size()) / channels, error))
       return nullptr;
-    return std::make_unique<audio_pcm>(spec.freq, channels, std::move(samples));
+    return std::make_unique<audio_pcm>(wav_format.freq, channels, std::move(samples));
   }
 
   if (std::memcmp(magic, "OggS", 4) == 0) {

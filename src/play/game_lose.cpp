@@ -27,11 +27,6 @@ namespace zb {
 
 namespace {
 
-double water_line() {
-  if (const water_inback* w = instance_first<water_inback>()) return w->y_water_base;
-  return room_height() / 2 + 200;
-}
-
 // The body takes the killer's colour: the nearest enemy, when the player touches it.
 void tint_with_killer(const player& self, player_dead& body) {
   if (!instance_exists<enemy_parent>()) return;

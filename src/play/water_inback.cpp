@@ -25,6 +25,11 @@ water_look look_of(int env) {
 
 }  // namespace
 
+double water_line() {
+  if (const water_inback* w = instance_first<water_inback>()) return w->y_water_base;
+  return room_height() / 2 + 200;
+}
+
 void water_inback::on_create() {
   // Behind the blocks: the water shows only in the gaps of the row.
   depth = 10;

@@ -25,4 +25,7 @@ class water_inback : public instance {
   int x_start = 0;            // scroll of the surface pattern, 0 to 96
 };
 
+// The water line of the room's water, or where it would stand in a room without one.
+double water_line();
+
 }  // namespace zb

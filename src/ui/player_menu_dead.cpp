@@ -14,12 +14,6 @@ namespace {
 
 constexpr double side_margin = 32;  // half the body: it never leaves the screen
 
-// The water line, or where the water would stand if the room has none.
-double water_line() {
-  if (const water_inback* w = instance_first<water_inback>()) return w->y_water_base;
-  return room_height() / 2 + 200;
-}
-
 }  // namespace
 
 void player_menu_dead::on_create() {

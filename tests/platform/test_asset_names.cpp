@@ -83,12 +83,12 @@ TEST(asset_names, every_name_in_the_code_is_in_the_manifest_and_its_file_loads) 
         EXPECT_NEAR(stb_vorbis_stream_length_in_seconds(v), s.seconds, 0.05);
         stb_vorbis_close(v);
       } else {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav_format;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        ASSERT_NE(SDL_LoadWAV(file.c_str(), &spec, &buf, &len), nullptr) << file;
-        const double frame_bytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
-        EXPECT_NEAR(len / frame_bytes / spec.freq, s.seconds, 0.05);
+        ASSERT_NE(SDL_LoadWAV(file.c_str(), &wav_format, &buf, &len), nullptr) << file;
+        const double frame_bytes = SDL_AUDIO_BITSIZE(wav_format.format) / 8.0 * wav_format.channels;
+        EXPECT_NEAR(len / frame_bytes / wav_format.freq, s.seconds, 0.05);
         SDL_FreeWAV(buf);
       }
     }
