@@ -4,7 +4,9 @@
 // 20 microseconds for this load on one core; the result is printed as frames per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 
 #include "platform/runtime.h"
@@ -175,13 +177,18 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  // A plain summary line as well, for scripts that only want the figure.
+  // A plain summary line as well, for scripts that only want the figure. The machine's speed
+  // drifts, so the frames run in 21 chunks and the median chunk is the figure, the best beside it.
   bench_room room(load::walls);
-  constexpr int frames = 20000;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) room.frame();
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("runtime, 300 instances headless: %.0f frames per second, %.2f us per frame (budget 20 us)\n",
-              frames / s, s / frames * 1e6);
+  constexpr int chunks = 21, frames = 1000;
+  std::vector<double> us;
+  for (int c = 0; c < chunks; ++c) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) room.frame();
+    us.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames * 1e6);
+  }
+  std::sort(us.begin(), us.end());
+  std::printf("runtime, 300 instances headless: %.0f frames per second, %.2f us per frame median, %.2f best (budget 20 us)\n",
+              1e6 / us[chunks / 2], us[chunks / 2], us.front());
   return 0;
 }

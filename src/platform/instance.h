@@ -156,6 +156,19 @@ class instance {
     // A mirrored instance (negative scale) has its edges the other way round.
     return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
   }
+  // Whether the mask overlaps box (right and bottom exclusive). The same test as overlapping
+  // bounds(), but it stops at the first axis that misses, which most candidates of a
+  // collision query do.
+  bool touches(const bbox& box) const {
+    const sprite_asset* s = mask_index ? mask_index : sprite_index;
+    if (!s) return false;
+    const double l = x + (s->mask.left - s->xorigin) * image_xscale;
+    const double r = x + (s->mask.right - s->xorigin) * image_xscale;
+    if (!(std::min(l, r) < box.right && box.left < std::max(l, r) && l != r)) return false;
+    const double t = y + (s->mask.top - s->yorigin) * image_yscale;
+    const double b = y + (s->mask.bottom - s->yorigin) * image_yscale;
+    return std::min(t, b) < box.bottom && box.top < std::max(t, b) && t != b;
+  }
   bool alive() const { return !destroyed_; }
   bool active() const { return active_ && !destroyed_; }
 

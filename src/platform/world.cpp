@@ -118,8 +118,6 @@ void world::run_step() {
   each_active([](instance& i) {
     i.xprevious = i.x;
     i.yprevious = i.y;
-  });
-  each_active([](instance& i) {
     if (i.handles(ev_begin_step)) i.on_begin_step();
   });
   each_active([](instance& i) {
@@ -295,14 +293,8 @@ double world::bbox_distance(const bbox& a, const bbox& b) {
 
 instance* world::meeting_of(const kind_info& k, const instance& self, const bbox& box) const {
   if (box.empty()) return nullptr;
-  for (instance* p : members(k)) {
-    if (p == &self || !p->active()) continue;
-    const bbox b = p->bounds();
-    // Without short cuts: whether each edge test passes is unpredictable, a branch each costs more.
-    if ((box.left < b.right) & (b.left < box.right) & (box.top < b.bottom) & (b.top < box.bottom) &
-        (b.left < b.right) & (b.top < b.bottom))
-      return p;
-  }
+  for (instance* p : members(k))
+    if (p != &self && p->active() && p->touches(box)) return p;
   return nullptr;
 }
 
