@@ -283,7 +283,6 @@ bool session::finished() const {
   return quit_ || world_.quit_requested() || (options_.frames >= 0 && world_.frame() >= options_.frames);
 }
 
-
 void session::run_frame() {
   const std::int64_t f = world_.frame();
   std::vector<input_event> events;
@@ -295,9 +294,6 @@ void session::run_frame() {
   if (sdl_events_) {
     input_.poll(f, events);
     if (input_.quit_requested()) quit_ = true;
-  }
-  if (!options_.headless && !options_.input.empty() && next_input_ >= options_.input.size()) {
-    // A replay in a window keeps the window's own input after the script ends.
   }
   if (!options_.headless) {
     // The measured rate is input to the game (it may switch to low-performance drawing), so a
