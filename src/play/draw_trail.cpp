@@ -2,7 +2,10 @@
 // from the newest point to the oldest.
 #include "play/draw_trail.h"
 
+#include "core/game_state.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace zb {
@@ -44,6 +47,13 @@ std::vector<strip_vertex> draw_trail(trail_history& rows, const instance& self, 
   if (top >= rows.size()) rows.resize(top + 1);
   for (std::size_t i = top; i >= 1; --i) rows[i] = rows[i - 1];
   return strip;
+}
+
+void draw_character(trail_history& history, const instance& self, double hspd, rgb blend) {
+  const double len = state().fps_skip == 1 ? 3 : 4;
+  draw_trail(history, self, len, 16 + std::abs(hspd), c_white, nullptr, 0, 0.2);
+  draw_sprite_ext(self.sprite_index, self.image_index, self.x, self.y, self.image_xscale,
+                  self.image_yscale, self.image_angle, blend, 1);
 }
 
 }  // namespace zb

@@ -23,4 +23,8 @@ std::vector<strip_vertex> draw_trail(trail_history& history, const instance& sel
                                      double width, rgb color, sprite_ref texture, double slim,
                                      double alpha);
 
+// A character as the game, its dead body and the menu draw it: a trail that widens with the
+// sideways speed (shorter with low-performance drawing), then the sprite tinted by blend.
+void draw_character(trail_history& history, const instance& self, double hspd, rgb blend);
+
 }  // namespace zb

@@ -22,26 +22,12 @@ namespace zb {
 ZB_REGISTER_KIND(player);
 
 void player::on_create() {
-  const GameState& g = state();
-  acc = 0.6;
-  hspd = 0;
-  vspd = 0;
-  grv = 0.75;
-  max_hspd = 18;
-  max_vspd = 18;
-  jump_spd = 18;
-  new_hspd = 0;
-  can_wall_jump = 1;
-  scale_effect = 1;
-  image_xscale_target = 1;
-  image_yscale_target = 0.5;
-  image_angle_target = 0;
-  alive = 1;
-  color = g.p_color;
+  // The motion fields start at the values of the class; only the colour comes from the game.
+  color = state().p_color;
   alarm[5] = room_speed() / 2;
   sprite_index = sprite("spr_player");
   mask_index = sprite("spr_player_mask");
-  image_index = g.game_current_chr;
+  image_index = state().game_current_chr;
   image_speed = 0;
   if (on_phone()) device_keep_screen_on();
 }
@@ -160,9 +146,7 @@ void player::on_end_step() {
 }
 
 void player::on_draw() {
-  const double len = state().fps_skip == 1 ? 3 : 4;
-  draw_trail(trail, *this, len, 16 + std::abs(hspd), c_white, nullptr, 0, 0.2);
-  draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, c_white, 1);
+  draw_character(trail, *this, hspd, c_white);
 }
 
 void player::trace_fields(trace_writer& out) const {

@@ -22,16 +22,8 @@ constexpr double side_margin = 32;      // half the body: it never leaves the sc
 }  // namespace
 
 void player_dead::on_create() {
+  // The motion fields start at the values of the class; only the colour comes from the game.
   GameState& g = state();
-  acc = 0.6;
-  hspd = 0;
-  vspd = -6;
-  grv = 0.75;
-  max_hspd = 18;
-  max_vspd = 18;
-  image_angle_target = 0;
-  y_water = 0;
-  y_water_target = 8;
   color = g.p_color;
   alarm[0] = room_speed() / 2;
   alarm[10] = room_speed() / 4;
@@ -87,9 +79,7 @@ void player_dead::on_step() {
 }
 
 void player_dead::on_draw() {
-  const double len = state().fps_skip == 1 ? 3 : 4;
-  draw_trail(trail, *this, len, 16 + std::abs(hspd), c_white, nullptr, 0, 0.2);
-  draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, 1);
+  draw_character(trail, *this, hspd, image_blend);
 }
 
 void player_dead::trace_fields(trace_writer& out) const {
