@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -25,6 +26,12 @@
 namespace zb {
 
 namespace {
+
+std::string unknown_room_message(const std::string& name, const std::vector<room_def>& rooms) {
+  std::string known;
+  for (const room_def& r : rooms) known += (known.empty() ? "" : ", ") + r.name;
+  return "--start-room: no room named '" + name + "' (rooms: " + known + ")";
+}
 
 constexpr const char* platform_names[] = {"linux", "windows", "android", "browser"};
 
@@ -264,7 +271,7 @@ bool session::init(std::string* error) {
   if (!options_.start_room.empty()) {
     const int r = world_.room_index(options_.start_room);
     if (r < 0) {
-      if (error) *error = "--start-room: no room named '" + options_.start_room + "'";
+      if (error) *error = unknown_room_message(options_.start_room, hooks_.rooms());
       return false;
     }
     world_.boot_redirect = r;
@@ -458,6 +465,14 @@ void browser_frame(void* arg) {
 int app_main(int argc, char** argv, const game_hooks& hooks) {
   app_options options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
+  // The room list belongs to the game, so this flag is checked once the game's rooms are known.
+  if (!options.start_room.empty()) {
+    const std::vector<room_def> rooms = hooks.rooms();
+    if (std::none_of(rooms.begin(), rooms.end(), [&](const room_def& r) { return r.name == options.start_room; })) {
+      std::cerr << "zogbim: " << unknown_room_message(options.start_room, rooms) << "\n";
+      return 2;
+    }
+  }
 #ifdef __EMSCRIPTEN__
   static browser_loop loop;
   loop.options = options;

@@ -57,6 +57,7 @@ TEST(command_line, wrong_flags_exit_2_naming_the_flag) {
       {"--seed x1", "--seed"},
       {"--at-frame 1.5", "--at-frame"},
       {"--platform ios", "--platform"},
+      {"--headless --frames 1 --start-room ro_nowhere", "--start-room"},
       {"--headless --frames", "--frames"},
       {"--input missing_script.txt", "--input"},
       {"--replay missing_recording.txt", "--replay"},
