@@ -29,7 +29,7 @@ void enemy_laser::on_create() {
   dir_ac = random_range(0, 360);
   // Never flatter than 30 degrees from the horizontal.
   dir = random_range(30, 150) + choose({0, 180});
-  image_angle = dir_ac;
+  image_angle = 45;  // from its first step on, the sprite follows the aiming line
   laser_length = 0;
   laser_length_target = 100;
   ididit = 0;

@@ -115,7 +115,7 @@ TEST_F(enemies, every_kind_counts_as_a_family_member_and_starts_harmless_at_45_d
     SCOPED_TRACE(e->kind_ref().name);
     const bool bullet = e->is<enemy_shooter_bullet>() || e->is<enemy_explosion_bullet>();
     EXPECT_EQ(e->can_kill, bullet ? 1 : 0);
-    if (!e->is<enemy_laser>() && !e->is<enemy_shooter_bullet>()) {
+    if (!e->is<enemy_shooter_bullet>()) {  // a shot points along its flight
       EXPECT_DOUBLE_EQ(e->image_angle, 45);
     }
   }
@@ -497,20 +497,56 @@ TEST_F(enemies, the_mover_slides_across_and_back_for_each_extra_pass_then_sinks)
 }
 
 TEST_F(enemies, enemy_sounds_play_only_with_sound_effects_on) {
+  const char* const sounds[] = {"snd_enemy_shooter_shoot", "snd_enemy_explosion_tic",
+                                "snd_enemy_explosion_explosion", "snd_enemy_spike_touch",
+                                "snd_enemy_laser", "snd_enemy_mover_move", "snd_piece_hit"};
   for (double sfx : {0.0, 1.0}) {
     SCOPED_TRACE(sfx);
     state().sfx = sfx;
-    hovering_player(1100, 120);  // the shaker hums only while a player exists
+    hovering_player(1100, 120);  // the shaker hums, the spike strikes and the laser fires only then
     auto& shaker = at_rest<enemy_screenshake>(640, 120);
-    auto& shooter = at_rest<enemy_shooter>(300, 150);
-    shooter.alarm[0] = 1;
+    at_rest<enemy_shooter>(300, 150).alarm[0] = 1;
+    at_rest<enemy_explosion>(400, 300).alarm[0] = 1;  // a tick
+    auto& bursting = at_rest<enemy_explosion>(800, 300);
+    bursting.timer = 8;
+    bursting.alarm[0] = 1;
+    at_rest<enemy_spike_touch>(900, 400).alarm[1] = 1;
+    auto& laser = at_rest<enemy_laser>(640, 400);
+    laser.dir = 90;  // an upright beam, well clear of the player
+    laser.alarm[1] = 1;
+    at_rest<enemy_mover>(64, 414).alarm[0] = 1;
+    s.w().create<enemy_shooter_bullet>(-200, 300).dir = 180;  // ends outside the room
     s.run(1);
     EXPECT_EQ(audio_is_playing(shaker.my_voice), sfx == 1);
-    EXPECT_EQ(audio_is_playing(sound("snd_enemy_shooter_shoot")), sfx == 1);
+    for (const char* name : sounds) EXPECT_EQ(audio_is_playing(sound(name)), sfx == 1) << name;
     s.w().each<enemy_parent>([&](enemy_parent& e) { s.w().destroy(e); });
+    s.w().each<enemy_parent>([&](enemy_parent& e) { s.w().destroy(e); });  // burst fragments
     s.w().each<player>([&](player& p) { s.w().destroy(p); });
     audio_stop_all();
     s.run(1);
+  }
+}
+
+TEST_F(enemies, a_shot_speeds_up_by_a_hundredth_a_frame_and_a_fragment_falls_under_gravity) {
+  auto& shot = s.w().create<enemy_shooter_bullet>(200, 100);
+  shot.dir = 0;
+  auto& fragment = s.w().create<enemy_explosion_bullet>(900, 200);
+  fragment.hspd = 2;
+  fragment.vspd = -8;
+  double shot_x = 200, spd = 22, fragment_x = 900, fragment_y = 200, vspd = -8;
+  for (int frame = 1; frame <= 4; ++frame) {
+    SCOPED_TRACE(frame);
+    s.run(1);
+    spd *= 1.01;  // faster first, then the move
+    shot_x += spd;
+    vspd += 0.5;  // gravity first, then the move
+    fragment_x += 2;
+    fragment_y += vspd;
+    EXPECT_NEAR(shot.spd, spd, 1e-9);
+    EXPECT_NEAR(shot.x, shot_x, 1e-9);
+    EXPECT_NEAR(shot.y, 100, 1e-9);
+    EXPECT_NEAR(fragment.x, fragment_x, 1e-9);
+    EXPECT_NEAR(fragment.y, fragment_y, 1e-9);
   }
 }
 
