@@ -34,10 +34,8 @@ void button_parent::on_alarm_1() {
 void button_parent::on_step() {
   die_death_ui(*this, die);
   if (die == 1 || !grown_) return;
-  const touch_point& p = mouse();
-  const bbox b = bounds();
-  const bool pressed_on =
-      p.held && !b.empty() && p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
+  // The same test as a tap's, so the button swells where it answers even under a moved view.
+  const bool pressed_on = mouse().held && rt().pointer_over(*this);
   const double target = pressed_on ? 1.2 : 1.0;
   image_xscale += (target - image_xscale) * 0.2;
   image_yscale = image_xscale;

@@ -17,7 +17,9 @@ constexpr double reach = 16;
 
 void settings_switch_parent::on_begin_step() {
   const touch_point& p = mouse();
-  if (p.released && p.y >= y - reach && p.y <= y + reach) {
+  // The row is judged in room pixels: a switched-off row shakes the view for a moment.
+  const double py = p.y + view().y;
+  if (p.released && py >= y - reach && py <= y + reach) {
     if (setting_on()) {
       turn_off();
     } else {

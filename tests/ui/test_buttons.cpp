@@ -52,6 +52,17 @@ TEST(icon_button, dismissed_it_shrinks_away_in_eleven_steps_and_never_swells) {
   EXPECT_EQ(s.w().find<achievment_button>(idle_id), nullptr);
 }
 
+TEST(icon_button, swells_under_the_finger_where_it_stands_in_a_moved_view) {
+  // The view moved 100 pixels to the right: the characters button (room x 640) shows at screen
+  // x 540, where the achievements button (room x 504) would be without the move.
+  test::scenario s(test::scenario_options().room("ro_menu").script("60 mouse_down 540 360\n"));
+  s.run(59);
+  view().x = 100;
+  s.run(21);
+  EXPECT_GT(s.w().first<characters_button>()->image_xscale, 1.15);
+  EXPECT_DOUBLE_EQ(s.w().first<achievment_button>()->image_xscale, 1);
+}
+
 TEST(icon_button, has_scale_zero_for_its_first_half_second) {
   test::scenario s(test::scenario_options().room("ro_menu"));
   s.run(6);

@@ -97,14 +97,18 @@ TEST(settings, each_switch_flips_its_setting_and_saves_at_once) {
 
 TEST(settings, a_release_reaches_sixteen_pixels_from_the_row_at_any_x) {
   struct reach_case {
-    double x, y;
+    double x, y;  // on the screen
+    double view_y;  // as a shake leaves the view: the row shows this much higher
     bool flips;
   };
-  const reach_case cases[] = {{5, 360 + 16, true}, {1275, 360 - 16, true}, {640, 360 + 17, false}, {640, 360 - 17, false}};
+  const reach_case cases[] = {{5, 360 + 16, 0, true},   {1275, 360 - 16, 0, true}, {640, 360 + 17, 0, false},
+                              {640, 360 - 17, 0, false}, {640, 360 - 18, 2, true},  {640, 360 + 15, 2, false}};
   for (const reach_case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " view " + std::to_string(c.view_y));
     test::scenario s(test::scenario_options().room("ro_settings").script(click(20, c.x, c.y)));
-    s.run(23);
+    s.run(21);
+    view().y = c.view_y;
+    s.run(2);
     EXPECT_EQ(state().music, c.flips ? 0 : 1);
     // Rows are 64 apart: the neighbours never flip.
     EXPECT_EQ(state().fps_skip, 0);
