@@ -62,6 +62,41 @@ TEST(coins, the_combo_bonus_doubles_up_to_the_cap) {
   }
 }
 
+TEST(coins, each_coin_of_a_chain_sounds_higher) {
+  for (const double combo : {0.0, 3.0}) {
+    SCOPED_TRACE(combo);
+    game g;
+    state().combo = combo;
+    g.coin_at_player();
+    g.s.run(1);
+    const sound_ref snd = sound("snd_coin_get");
+    EXPECT_TRUE(audio_is_playing(snd));
+    EXPECT_NEAR(audio_sound_get_pitch(snd), 1 + combo * 0.2, 1e-9);
+    audio_stop_all();
+  }
+}
+
+TEST(coins, the_bonus_text_rises_against_the_score_shake_and_fades_in_30_steps) {
+  game g;
+  state().combo = 1;
+  const coin& c = g.coin_at_player();
+  const double x0 = c.x, y0 = c.y;
+  g.s.run(1);
+  const text_effect* t = g.s.w().first<text_effect>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_DOUBLE_EQ(t->xstart, x0);
+  EXPECT_DOUBLE_EQ(t->y, y0);
+  for (int step = 1; step < 30; ++step) {
+    g.s.run(1);
+    ASSERT_TRUE(g.s.w().exists<text_effect>()) << "step " << step;
+    EXPECT_DOUBLE_EQ(t->y, y0 - step);
+    EXPECT_NEAR(t->x, x0 + 640 - state().scorex, 1e-9);
+    EXPECT_NEAR(t->alpha, 1.5 - 0.05 * step, 1e-9);
+  }
+  g.s.run(1);
+  EXPECT_FALSE(g.s.w().exists<text_effect>());
+}
+
 TEST(coins, sound_off_still_counts_and_pays) {
   game g;
   state().sfx = 0;

@@ -1,6 +1,9 @@
 // The end of a game: drowning, enemy kills, the dead body, the revival after a continue, the
 // records a game over writes, and the trail every mover draws.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "core/game_state.h"
 #include "enemies/enemy_laser.h"
@@ -8,12 +11,17 @@
 #include "play/block.h"
 #include "play/draw_trail.h"
 #include "play/game_ctrl.h"
+#include "play/game_lose.h"
 #include "play/player.h"
 #include "play/player_dead.h"
 #include "play/player_piece.h"
 #include "play/screenshake_effect.h"
 #include "play/slowmotion_effect.h"
+#include "platform/ini_file.h"
+#include "platform/secure_map.h"
+#include "platform/storage_settings.h"
 #include "records/local_data.h"
+#include "records/local_data_ctrl.h"
 #include "support/scenario.h"
 
 namespace zb {
@@ -217,6 +225,119 @@ TEST(death, a_first_game_lost_with_one_point_is_recorded_once_even_when_continue
   ASSERT_TRUE(g.s.run_until([&] { return g.s.w().exists<player_dead>(); }, 200));  // the row is down
   EXPECT_EQ(st.games, 1);
   EXPECT_EQ(st.total_points, 2);
+}
+
+TEST(death, game_over_sounds_stops_the_music_and_saves_both_files) {
+  for (const double sfx : {1.0, 0.0}) {
+    SCOPED_TRACE(sfx);
+    game g;
+    ASSERT_TRUE(g.s.run_until([&] { return state().points >= 1; }, 200));  // the music is on
+    ASSERT_TRUE(audio_is_playing(state().current_music));
+    state().sfx = sfx;
+    state().points = 321;
+    const std::filesystem::path settings = g.s.save_dir() / "zogbim_data.json";
+    const std::filesystem::path records = g.s.save_dir() / "zogbim_local_data.ini";
+    std::filesystem::remove(settings);
+    std::filesystem::remove(records);
+    g.place(640, water_line + 10, 0);
+    g.s.run(1);
+    EXPECT_EQ(audio_is_playing(sound("snd_player_die")), sfx == 1);
+    EXPECT_FALSE(audio_is_playing(state().current_music));
+    secure_map map;
+    load_secure_map(map, settings, storage_key_from_settings());
+    EXPECT_EQ(map.get_number("games", -1), 1);
+    EXPECT_EQ(map.get_number("highscore", -1), 321);
+    ini_file ini;
+    ASSERT_EQ(load_ini_file(ini, records), load_source::file);
+    EXPECT_EQ(ini.get_number("zogbim_data", "total_points", -1), 321);
+    // The score enters the highscore table under one of the game's names.
+    const highscore_table& table = local_highscores();
+    EXPECT_EQ(table.value_at(1), 321);
+    EXPECT_NE(std::find(std::begin(highscore_names), std::end(highscore_names), table.name_at(1)),
+              std::end(highscore_names));
+    audio_stop_all();
+  }
+}
+
+TEST(death, the_shake_jumps_the_view_by_its_amount_or_half_of_it) {
+  game g;
+  g.place(640, water_line + 10, 0);
+  g.s.run(1);
+  ASSERT_TRUE(g.s.w().exists<screenshake_effect>());
+  const auto allowed = [](double v) { return v == -6 || v == -3 || v == 3 || v == 6; };
+  int shaken = 0;
+  for (;;) {
+    g.s.run(1);
+    if (!g.s.w().exists<screenshake_effect>()) break;
+    EXPECT_TRUE(allowed(view().x)) << view().x;
+    EXPECT_TRUE(allowed(view().y)) << view().y;
+    ASSERT_LE(++shaken, 30);
+  }
+  EXPECT_EQ(shaken, 24);  // its half second runs out on the 25th step
+  EXPECT_DOUBLE_EQ(view().x, 0);
+  EXPECT_DOUBLE_EQ(view().y, 0);
+}
+
+TEST(debris, each_kind_throws_its_count_offset_speeds_scale_and_colour) {
+  constexpr rgb caller{1, 2, 3}, red{255, 0, 0};
+  struct row {
+    const char* kind;
+    double env;
+    int count;
+    double y_offset, vmin, vmax, scale;
+    rgb color;  // black: any of the six enemy colours
+  };
+  const row rows[] = {
+      {"jump", 0, 10, 32, -16, -10, 0.1, c_black},
+      {"jump", 1, 10, 32, -16, -10, 0.1, red},
+      {"jump", 2, 10, 32, -16, -10, 0.1, rgb{140, 200, 0}},
+      {"jump", 3, 10, 32, -16, -10, 0.1, rgb{240, 210, 175}},
+      {"jump", 4, 10, 32, -16, -10, 0.1, c_white},
+      {"die_water", 0, 20, 0, -16, -10, 0.1, caller},
+      {"die_water", 1, 20, 0, -16, -10, 0.1, red},
+      {"bullet_block", 1, 4, 8, -12, -8, 0.1, caller},
+      {"die_enemy", 1, 10, 0, -16, -10, 0.2, caller},
+      {"no_such_kind", 0, 0, 0, 0, 0, 0, caller},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.kind) + " in environment " + std::to_string(r.env));
+    game g;
+    g.s.w().each<player_piece>([&](player_piece& pc) { g.s.w().destroy(pc); });
+    state().game_env = r.env;
+    create_player_pieces(300, 200, caller, r.kind);
+    int n = 0;
+    g.s.w().each<player_piece>([&](player_piece& pc) {
+      ++n;
+      EXPECT_DOUBLE_EQ(pc.x, 300);
+      EXPECT_DOUBLE_EQ(pc.y, 200 + r.y_offset);
+      EXPECT_GE(pc.hspd, -3);
+      EXPECT_LE(pc.hspd, 3);
+      EXPECT_GE(pc.vspd, r.vmin);
+      EXPECT_LE(pc.vspd, r.vmax);
+      EXPECT_DOUBLE_EQ(pc.image_xscale, r.scale);
+      EXPECT_DOUBLE_EQ(pc.image_yscale, r.scale);
+      if (r.color == c_black)
+        EXPECT_NE(std::find(state().e_color.begin(), state().e_color.end(), pc.color), state().e_color.end());
+      else
+        EXPECT_EQ(pc.color, r.color);
+    });
+    EXPECT_EQ(n, r.count);
+  }
+}
+
+TEST(debris, a_piece_falls_with_its_gravity_and_ends_only_below_the_room) {
+  game g;
+  g.s.w().destroy(g.p());  // no landings, no debris but this piece
+  player_piece& up = g.s.w().create<player_piece>(300, -50);  // above the room: comes back down
+  up.vspd = -2;
+  up.hspd = 1;
+  g.s.run(1);
+  ASSERT_TRUE(g.s.w().first<player_piece>());
+  EXPECT_DOUBLE_EQ(up.vspd, -2 + 0.8);
+  EXPECT_DOUBLE_EQ(up.x, 301);
+  EXPECT_DOUBLE_EQ(up.y, -50 - 1.2);
+  ASSERT_TRUE(g.s.run_until([&] { return up.y > 0; }, 60));
+  ASSERT_TRUE(g.s.run_until([&] { return !g.s.w().exists<player_piece>(); }, 60));
 }
 
 TEST(draw_trail, the_first_two_calls_draw_nothing_then_a_fading_band) {

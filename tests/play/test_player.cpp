@@ -6,6 +6,8 @@
 #include "core/game_state.h"
 #include "play/block.h"
 #include "play/player.h"
+#include "play/player_piece.h"
+#include "records/local_data.h"
 #include "support/scenario.h"
 
 namespace zb {
@@ -155,6 +157,64 @@ TEST(player, a_wall_hop_once_per_flight) {
   ASSERT_TRUE(g.s.run_until([&] { return g.p().hspd < 0; }, 30));
   EXPECT_GT(g.p().vspd, -14.4 + 0.75);
   EXPECT_EQ(state().total_wall_jump, walls_before + 1);
+}
+
+TEST(player, only_left_wall_hops_grant_the_wall_hop_achievements) {
+  struct row {
+    const char* name;
+    const char* key;
+    double x, hspd, total_before;
+    bool first, second;  // achievements 16 and 17 afterwards
+  };
+  const row rows[] = {
+      {"left wall at 100 hops", "left", 80, -16.8, 99, true, false},
+      {"left wall at 1000 hops", "left", 80, -16.8, 999, true, true},
+      {"left wall below 100", "left", 80, -16.8, 98, false, false},
+      {"right wall waits for the next left hop", "right", 1200, 16.8, 999, false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    game g(std::string("1 key_down ") + r.key + "\n");
+    state().total_wall_jump = r.total_before;
+    g.p().x = r.x;
+    g.p().y = 300;
+    g.p().vspd = -2;
+    g.p().hspd = r.hspd;
+    ASSERT_TRUE(g.s.run_until([&] { return g.p().hspd * r.hspd < 0; }, 6));
+    EXPECT_EQ(state().total_wall_jump, r.total_before + 1);
+    EXPECT_EQ(achieved(16), r.first);
+    EXPECT_EQ(achieved(17), r.second);
+  }
+}
+
+TEST(player, the_score_achievements_come_at_the_end_of_the_step) {
+  struct row {
+    double points;
+    bool a19, a20, a21;
+  };
+  for (const row r : {row{49999, false, false, false}, row{50000, true, false, false},
+                      row{100000, true, true, false}, row{500000, true, true, true}}) {
+    SCOPED_TRACE(r.points);
+    game g;
+    g.in_mid_air(640, 0);
+    state().points = r.points;
+    g.s.run(1);
+    EXPECT_EQ(achieved(19), r.a19);
+    EXPECT_EQ(achieved(20), r.a20);
+    EXPECT_EQ(achieved(21), r.a21);
+  }
+}
+
+TEST(player, a_landing_throws_debris_and_sounds_only_with_effects_on) {
+  for (const double sfx : {1.0, 0.0}) {
+    SCOPED_TRACE(sfx);
+    game g;
+    state().sfx = sfx;
+    ASSERT_TRUE(g.s.run_until([&] { return state().points >= 1; }, 200));
+    EXPECT_EQ(g.s.w().count<player_piece>(), 10);
+    EXPECT_EQ(audio_is_playing(sound("snd_player_jump")), sfx == 1);
+    audio_stop_all();
+  }
 }
 
 TEST(player, falling_into_a_gap_against_a_block_side_turns_back_without_points) {
