@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/rooms.h"
 #include "play/player.h"
+#include "platform/runtime.h"
 
 namespace zb {
 
@@ -10,6 +11,15 @@ game_hooks make_game_hooks() {
   game_hooks h;
   h.rooms = make_rooms;
   h.trace_state = trace_state;
+  h.on_restart = [] {
+    // The draw skipper ends with everything else and may have left drawing off; the boot makes
+    // its own screenshot surfaces, so the old pair would only be lost.
+    rt().draw_enabled = true;
+    GameState& g = state();
+    surface_free(g.screenshot_surface);
+    surface_free(g.screenshot_small_surface);
+    g.screenshot_surface = g.screenshot_small_surface = -1;
+  };
   h.trace_player = [](trace_writer& out, bool& exists) {
     const player* p = instance_first<player>();
     exists = p != nullptr;

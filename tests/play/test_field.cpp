@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "gameover/continue_game_rythm_slower.h"
 #include "gameover/countdown_321.h"
 #include "gameover/newhighscore_text.h"
 #include "play/block.h"
@@ -183,6 +184,27 @@ TEST_F(field, the_first_landing_past_a_real_best_shows_the_banner_and_drops_noth
   int down = 0;
   for (const block* b : blocks()) down += b->y == 1008;
   EXPECT_EQ(down, 3);
+}
+
+TEST_F(field, a_continue_slow_down_in_the_room_shrinks_the_drop) {
+  struct row {
+    double points, slowdown_hits;
+    int down;
+  };
+  // 15,000 points drop 9 blocks, 9 / 2 drops 4; 30,000 drop 10, 10 / 5 is 2, raised to 3.
+  for (const row r : {row{15000, 2, 4}, row{30000, 5, 3}}) {
+    s.w().each<block>([&](block& b) { b.y = 504; });
+    auto& slower = s.w().create<continue_game_rythm_slower>(0, 0);
+    slower.hits = r.slowdown_hits;
+    state().points = r.points;
+    state().highscore = 0;
+    change_blocks(ctrl());
+    s.w().destroy(slower);
+    settle();
+    int down = 0;
+    for (const block* b : blocks()) down += b->y == 1008;
+    EXPECT_EQ(down, r.down) << r.points << " points, slow-down " << r.slowdown_hits;
+  }
 }
 
 TEST_F(field, a_first_game_shows_no_banner_however_high_the_score) {

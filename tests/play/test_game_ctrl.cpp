@@ -23,7 +23,9 @@ TEST(number_to_text, puts_a_comma_before_every_group_of_three_digits) {
     const char* text;
   };
   for (const row r : {row{0, "0"}, row{100, "100"}, row{999, "999"}, row{1000, "1,000"}, row{25000, "25,000"},
-                      row{1234567, "1,234,567"}, row{1000000000, "1,000,000,000"}})
+                      row{1234567, "1,234,567"}, row{1000000000, "1,000,000,000"},
+                      // a best score beyond 64 bits, as a damaged save may hold
+                      row{1e20, "100,000,000,000,000,000,000"}})
     EXPECT_EQ(number_to_text(r.value), r.text);
 }
 
