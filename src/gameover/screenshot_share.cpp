@@ -133,7 +133,7 @@ void screenshot_share::on_end_step() {
   x += (xtarget - x) / 5;
   y += (ytarget - y) / 5;
   image_xscale += (scale_target - image_xscale) / 5;
-  image_yscale = scale_target;
+  image_yscale = image_xscale;
   image_angle += (image_angle_target - image_angle) / 10;
 }
 

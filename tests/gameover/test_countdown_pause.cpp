@@ -158,6 +158,20 @@ TEST_F(paused_then_back, back_leaves_for_the_menu_and_the_sounds_stay_paused) {
   ASSERT_TRUE(s.run_until([&] { return s.w().room() == ro_menu; }, 60));
 }
 
+class paused_then_r : public paused {
+ protected:
+  paused_then_r() : paused("120 key_down r\n121 key_up r\n") {}
+};
+
+TEST_F(paused_then_r, the_records_controller_sleeps_too_no_play_time_and_no_restart) {
+  const double played = state().total_time;
+  const std::int64_t pause_id = s.w().first<pause>()->id;
+  s.run(200);
+  EXPECT_EQ(state().total_time, played);
+  EXPECT_EQ(s.w().room(), ro_game);
+  EXPECT_NE(s.w().find<pause>(pause_id), nullptr);
+}
+
 TEST(newhighscore_text, rises_out_of_the_water_for_a_second_then_sinks_below_the_room) {
   test::scenario s(test::scenario_options().room("ro_game"));
   s.run(game_start);

@@ -2,11 +2,13 @@
 // game, the way back to the menu, the message plate and the gift counter it shows.
 #include <string>
 
+#include "characters/unlock_new_character.h"
 #include "core/game_state.h"
 #include "core/room_change.h"
 #include "core/rooms.h"
 #include "enemies/enemy_parent.h"
 #include "gameover/continue_game_rythm_slower.h"
+#include "gameover/countdown_321.h"
 #include "gameover/game_continue.h"
 #include "gameover/game_end_text.h"
 #include "gameover/game_end_text_beside.h"
@@ -160,6 +162,7 @@ TEST(game_over, enter_with_ten_coins_continues_the_same_game) {
   EXPECT_EQ(g.s.w().room(), ro_game);
   ASSERT_NE(g.s.w().first<game_ctrl>(), nullptr);
   EXPECT_EQ(g.s.w().first<game_ctrl>()->id, ctrl);
+  EXPECT_FALSE(g.s.w().exists<countdown_321>());  // the room goes on: no second countdown
 }
 
 TEST(game_over, the_fiftieth_continue_grants_its_achievement) {
@@ -189,6 +192,7 @@ TEST(game_over, with_nine_coins_enter_or_a_tap_starts_a_new_game) {
     EXPECT_EQ(g.s.w().room(), ro_game);
     EXPECT_EQ(state().points, 0);
     EXPECT_FALSE(g.s.w().exists<game_continue>());
+    EXPECT_TRUE(g.s.w().exists<countdown_321>());  // a new game counts down again
   }
 }
 
@@ -209,6 +213,18 @@ TEST(game_over, back_is_ignored_while_the_panel_shrinks_away) {
   g.run_to(settled + 40);
   EXPECT_EQ(g.s.w().room(), ro_game);
   EXPECT_FALSE(g.s.w().exists<room_transation>());
+}
+
+TEST(game_over, the_open_gift_screen_keeps_the_panel_from_answering) {
+  lost_game g(12, press(settled, "backspace") + press(settled + 3, "m") + press(settled + 6, "enter") +
+                      tap(settled + 9, 640, 228));
+  g.run_to(settled - 1);
+  g.s.w().create<unlock_new_character>(640, 436);
+  g.run_to(settled + 40);
+  EXPECT_EQ(g.s.w().room(), ro_game);
+  EXPECT_FALSE(g.s.w().exists<room_transation>());
+  EXPECT_EQ(state().coins, 12);
+  EXPECT_EQ(g.panel()->die, 0);
 }
 
 TEST(game_over, a_continued_game_lost_again_shows_the_panel_again) {

@@ -141,6 +141,45 @@ TEST(screenshot, later_taps_tuck_the_card_into_the_button_and_bring_it_back_to_s
   EXPECT_EQ(g.button()->shared, 2);
 }
 
+TEST(screenshot, the_card_keeps_its_shape_as_it_grows_and_as_it_flies_into_the_button) {
+  lost_game g(tap(settled, button_x, button_y) + tap(settled + 60, button_x, button_y));
+  g.run_to(settled + 4);
+  ASSERT_NE(g.card(), nullptr);
+  EXPECT_GT(g.card()->image_xscale, 0);
+  EXPECT_LT(g.card()->image_xscale, 0.4);  // still growing
+  EXPECT_DOUBLE_EQ(g.card()->image_yscale, g.card()->image_xscale);
+  g.run_to(settled + 63);
+  ASSERT_EQ(g.card()->scale_target, 0);
+  // Shrinking on its way in, still to be seen, and it bumps the button as it arrives.
+  EXPECT_GT(g.card()->image_yscale, 0.2);
+  EXPECT_DOUBLE_EQ(g.card()->image_yscale, g.card()->image_xscale);
+  EXPECT_TRUE(g.s.run_until([&] { return g.button()->xscaletarget == 1.2; }, 20));
+}
+
+TEST(screenshot, a_press_on_the_card_prepares_it_and_tucks_it_into_a_fixed_button) {
+  for (const bool fixed_button : {true, false}) {
+    SCOPED_TRACE(fixed_button);
+    lost_game g("200 mouse_down 208 264\n201 mouse_up 208 264\n");
+    g.run_to(settled);
+    if (!fixed_button) g.s.w().destroy(*g.button());
+    // A card left to a press alone: no prepare timer, no flight of its own.
+    auto& card = g.s.w().create<screenshot_share>(button_x, button_y);
+    card.go_to_button = 0;
+    card.alarm[3] = -1;
+    g.run_to(200);
+    ASSERT_EQ(card.active, 0);
+    g.s.run(1);
+    EXPECT_EQ(card.active, 1);
+    if (fixed_button) {
+      EXPECT_EQ(card.xtarget, button_x);
+      EXPECT_EQ(card.scale_target, 0);
+    } else {
+      EXPECT_EQ(card.xtarget, card.xtarget_real);
+      EXPECT_EQ(card.scale_target, 0.5);
+    }
+  }
+}
+
 TEST(screenshot, with_the_capture_lost_the_card_stays_empty_and_nothing_is_shared) {
   lost_game g(tap(settled, button_x, button_y));
   surface_free(state().screenshot_surface);
