@@ -65,8 +65,10 @@ void init_local_data(local_data_ctrl& c) {
 void change_local_data() {
   local_data_ctrl* c = controller();
   if (!c) return;
-  // The whole file is written from memory, in the game's key order.
+  // Every key of the game is written from memory, in the game's order, into the file as it is
+  // now, so keys and sections the game does not know survive the save.
   ini_file ini;
+  load_ini_file(ini, records_file());
   for (int id = 0; id < ac_n; ++id) {
     ini.set_number(section, indexed("ac", id), c->ac[id]);
     debug_log(indexed("ac", id) + " = " + std::to_string(static_cast<int>(c->ac[id])));

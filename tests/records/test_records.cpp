@@ -2,11 +2,13 @@
 // save, and that nothing a player earned is lost when a file goes bad.
 #include <fstream>
 
+#include "gameover/pause.h"
 #include "platform/highscore_table.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "platform/secure_map.h"
 #include "platform/storage_settings.h"
+#include "play/player.h"
 #include "records/datamap.h"
 #include "records/local_data.h"
 #include "records/local_data_ctrl.h"
@@ -236,6 +238,105 @@ TEST(records_file, damaged_files_are_moved_aside_and_the_good_data_kept) {
     EXPECT_TRUE(std::filesystem::exists(d.path() / "zogbim_data.json.damaged-1"));
     EXPECT_EQ(state().highscore, 700);
   }
+}
+
+TEST(records_file, a_save_keeps_what_the_game_does_not_know_and_logs_every_flag) {
+  test::temp_dir d;
+  std::ofstream(records(d)) << "[zogbim_data]\nac[2] = 1\nfrom_a_newer_version = keep me\n[other]\nx = 1\n";
+  booted b(d);
+  debug_log_capture(true);
+  new_achievement(1);
+  const std::string log(debug_log_captured());
+  debug_log_capture(false);
+  std::string lines;
+  for (int id = 0; id < ac_n; ++id) lines += "ac[" + std::to_string(id) + "] = " + (id == 1 || id == 2 ? "1" : "0") + "\n";
+  EXPECT_NE(log.find(lines), std::string::npos) << log;
+  ini_file ini;
+  ASSERT_EQ(load_ini_file(ini, records(d)), load_source::file);
+  EXPECT_EQ(ini.get_number("zogbim_data", "ac[1]", -1), 1);
+  EXPECT_EQ(ini.get_number("zogbim_data", "ac[2]", -1), 1);
+  EXPECT_EQ(ini.get_text("zogbim_data", "from_a_newer_version", ""), "keep me");
+  EXPECT_EQ(ini.get_number("other", "x", -1), 1);
+  EXPECT_EQ(ini.get_text("zogbim_data", "hs_t[10]", ""), "NO NAME");
+}
+
+TEST(achievement_popup, takes_its_texts_stays_two_seconds_then_rises_away) {
+  test::scenario s(test::scenario_options().room("ro_local_highscore"));
+  s.run(10);
+  ASSERT_EQ(s.w().room(), ro_local_highscore);
+  const GameState& g = state();
+  const int rs = static_cast<int>(room_speed());
+  new_achievement(0);
+  new_achievement(23);  // the same frame: the first leaves at once, the second stays
+  ASSERT_EQ(s.w().count<new_achievement_effect>(), 2);
+  const std::int64_t first = s.w().nth<new_achievement_effect>(0)->id;
+  const std::int64_t second = s.w().nth<new_achievement_effect>(1)->id;
+  const auto popup = [&](std::int64_t id) { return s.w().find<new_achievement_effect>(id); };
+  EXPECT_EQ(popup(second)->n, 23);
+  EXPECT_EQ(popup(second)->y, -96);
+  s.run(1);
+  EXPECT_EQ(popup(second)->title, "");  // no texts during the first two frames
+  EXPECT_EQ(popup(second)->x, g.scorex);
+  EXPECT_NEAR(popup(second)->y, -96 + (g.scorey + 16 + 96) * 0.1, 1e-9);
+  EXPECT_EQ(popup(first)->ytarget, -192);
+  s.run(1);
+  EXPECT_EQ(popup(second)->title, "Zombie");
+  EXPECT_EQ(popup(second)->caption, "Continue 50 times");
+  s.run(rs * 2 - 3);
+  EXPECT_EQ(popup(second)->die, 0);
+  EXPECT_NEAR(popup(second)->y, g.scorey + 16, 0.01);  // settled under the score
+  EXPECT_LT(popup(first)->y, -191);
+  s.run(1);
+  EXPECT_EQ(popup(second)->die, 1);
+  s.run(rs * 2 - 1);
+  ASSERT_NE(popup(second), nullptr);
+  ASSERT_NE(popup(first), nullptr);  // an early leaver goes when it would have gone anyway
+  EXPECT_LT(popup(second)->y, -191);
+  s.run(1);
+  EXPECT_EQ(popup(second), nullptr);
+  EXPECT_EQ(popup(first), nullptr);
+}
+
+TEST(play_time, counts_while_a_player_exists_and_neither_in_the_menu_nor_in_a_pause) {
+  {
+    test::scenario s(test::scenario_options().room("ro_menu"));
+    s.run(static_cast<int>(room_speed()) * 4);
+    EXPECT_EQ(state().total_time, 0);
+  }
+  // The player drops in at frame 80; Back at 200 pauses, R while paused does nothing.
+  test::scenario s(test::scenario_options().room("ro_game").script(
+      "200 key_down backspace\n201 key_up backspace\n260 key_down r\n261 key_up r\n"));
+  ASSERT_TRUE(s.run_until([&] { return s.w().exists<player>(); }, 200));
+  const double at_start = state().total_time;
+  const int rs = static_cast<int>(room_speed());
+  s.run(rs * 2);
+  ASSERT_TRUE(s.w().exists<player>());
+  EXPECT_EQ(state().total_time, at_start + 2);
+  ASSERT_TRUE(s.run_until([&] { return s.w().exists<pause>(); }, 120));
+  const double paused_at = state().total_time;
+  s.run(rs * 3);
+  EXPECT_EQ(state().total_time, paused_at);
+  EXPECT_EQ(s.w().room(), ro_game);
+  EXPECT_TRUE(s.w().exists<pause>());
+}
+
+TEST(restart, r_in_any_room_reloads_the_stores_and_loses_what_was_not_saved) {
+  test::temp_dir d;
+  test::scenario s(test::scenario_options().room("ro_local_highscore").saves_in(d.path()).script(
+      "30 key_down r\n31 key_up r\n"));
+  s.run(10);
+  ASSERT_EQ(s.w().room(), ro_local_highscore);
+  new_achievement(4);  // saved at once
+  local_highscore_add("LOST", 77);
+  state().total_time = 42;
+  state().games = 9;
+  s.run(21);
+  EXPECT_EQ(s.w().room(), ro_init);
+  s.run(2);
+  EXPECT_TRUE(achieved(4));
+  EXPECT_EQ(local_highscores().name_at(1), "NO NAME");
+  EXPECT_EQ(state().total_time, 0);
+  EXPECT_EQ(state().games, 0);
 }
 
 }  // namespace zb
