@@ -328,9 +328,9 @@ void session::run_frame() {
   write_trace();
 
   const bool shot = !options_.screenshot_file.empty() && options_.at_frame >= 0;
-  // Headless frames are drawn only when someone looks: the screenshot's frame, and the one
-  // before it in case drawing is switched off on that frame and the screen keeps its picture.
-  const bool capture = !options_.headless || (shot && (f == options_.at_frame || f + 1 == options_.at_frame));
+  // Headless frames are drawn at once only for the screenshot; the others are kept as their draw
+  // calls and drawn when the game reads the screen (see draw_internal.h).
+  const bool capture = !options_.headless || (shot && f == options_.at_frame);
   if (world_.draw_enabled) {
     draw_begin_frame(capture);
     draw_set_view(world_.view.x, world_.view.y, world_.view.angle);

@@ -40,6 +40,48 @@ void bind_target(double& offset_x, double& offset_y) {
   if (SDL_GetRenderTarget(s.renderer) != target) SDL_SetRenderTarget(s.renderer, target);
 }
 
+bool defer(std::function<void()> call) {
+  draw_state& s = state();
+  if (!s.deferring || !s.surface_stack.empty()) return false;
+  s.deferred.push_back({s.view_x, s.view_y, s.view_angle, s.in_gui, s.additive, std::move(call)});
+  return true;
+}
+
+void develop() {
+  draw_state& s = state();
+  if (s.developed || !s.renderer) return;
+  if (s.deferring) {
+    // Read in the middle of a kept frame: the screen still shows the frame before, as in a window.
+    debug_log_once("develop-mid-frame", "the screen was read while a frame was being drawn");
+    return;
+  }
+  s.developed = true;
+  struct {
+    bool capturing, in_gui, additive;
+    double view_x, view_y, view_angle;
+  } const before{s.capturing, s.in_gui, s.additive, s.view_x, s.view_y, s.view_angle};
+  const text_style style = current_text_style();
+  s.capturing = true;
+  SDL_SetRenderTarget(s.renderer, s.room);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  for (const deferred_call& d : s.deferred) {
+    s.view_x = d.view_x;
+    s.view_y = d.view_y;
+    s.view_angle = d.view_angle;
+    s.in_gui = d.in_gui;
+    s.additive = d.additive;
+    d.call();
+  }
+  s.capturing = before.capturing;
+  s.view_x = before.view_x;
+  s.view_y = before.view_y;
+  s.view_angle = before.view_angle;
+  s.in_gui = before.in_gui;
+  s.additive = before.additive;
+  set_text_style(style);
+}
+
 SDL_BlendMode blend_mode() { return state().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
 placement::placement(double x_, double y_, double xs, double ys, double angle_degrees)
@@ -215,6 +257,11 @@ void draw_begin_frame(bool capture) {
     debug_log_once("draw-target-left-set", "a surface was still the drawing target at the start of a frame");
     s.surface_stack.clear();
   }
+  // A new frame replaces the kept one, drawn or not.
+  s.deferred.clear();
+  s.developed = true;
+  s.deferring = s.renderer && !capture;
+  if (s.deferring) s.developed = false;
   if (!live()) return;
   SDL_SetRenderTarget(s.renderer, s.room);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -231,14 +278,15 @@ void draw_set_view(double x, double y, double angle) {
 void draw_begin_gui() {
   draw_state& s = state();
   if (s.in_gui) return;
-  if (live()) compose();
+  if (!defer(compose) && live()) compose();
   s.in_gui = true;
 }
 
 void draw_end_frame() {
   draw_state& s = state();
-  if (live() && !s.in_gui) compose();
+  if (!s.in_gui && !defer(compose) && live()) compose();
   s.in_gui = false;
+  s.deferring = false;
   if (!s.surface_stack.empty()) {
     debug_log_once("draw-target-left-set-end",
                    "a surface was still the drawing target at the end of a frame");
@@ -261,6 +309,7 @@ bool draw_save_screenshot(const std::filesystem::path& file) {
     debug_log("cannot save the screenshot " + file.string() + ": drawing is not running");
     return false;
   }
+  develop();
   std::vector<std::uint8_t> rgba;
   if (!read_pixels(s.screen, SDL_Rect{0, 0, s.width, s.height}, rgba)) return false;
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
@@ -318,6 +367,7 @@ int render_surface_height() { return state().render_h; }
 void gpu_set_blendmode_add(bool additive) { state().additive = additive; }
 
 void draw_clear(rgb color) {
+  if (defer([=] { draw_clear(color); })) return;
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
@@ -326,6 +376,7 @@ void draw_clear(rgb color) {
 }
 
 void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline) {
+  if (defer([=] { draw_rectangle(x1, y1, x2, y2, color, alpha, outline); })) return;
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
@@ -349,6 +400,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
 }
 
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha) {
+  if (defer([=] { draw_line_width(x1, y1, x2, y2, width, color, alpha); })) return;
   if (!live()) return;
   double dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
   if (length == 0 || width <= 0) return;
@@ -362,7 +414,12 @@ void draw_line_width(double x1, double y1, double x2, double y2, double width, r
 }
 
 void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref texture) {
-  if (!live() || vertices.size() < 3) return;
+  if (vertices.size() < 3) return;
+  if (defer([kept = std::vector<strip_vertex>(vertices.begin(), vertices.end()), texture] {
+        draw_triangle_strip(kept, texture);
+      }))
+    return;
+  if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
   sprite_frame frame;

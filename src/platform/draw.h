@@ -29,8 +29,9 @@ struct draw_config {
 bool draw_init(const draw_config& config, std::string* error = nullptr);
 void draw_shutdown();
 
-// Frame bracket, called by the main loop. With capture false (headless frames nobody looks at)
-// every draw call of the frame is skipped cheaply.
+// Frame bracket, called by the main loop. With capture false (headless frames nobody looks at
+// yet) the frame's draw calls are only kept, and drawn if the game reads the screen before the
+// next frame (surface_copy_screen, draw_save_screenshot); draws into surfaces always happen.
 void draw_begin_frame(bool capture);
 // The view's top-left corner in the room and its angle: the room picture is turned that many
 // degrees counter-clockwise about the picture's centre.

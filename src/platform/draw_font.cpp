@@ -200,6 +200,14 @@ void fonts_release() {
 
 using namespace draw_detail;
 
+text_style draw_detail::current_text_style() { return {current_font, current_h, current_v}; }
+
+void draw_detail::set_text_style(const text_style& style) {
+  current_font = style.font;
+  current_h = style.h;
+  current_v = style.v;
+}
+
 void draw_set_font(font_ref font) { current_font = font; }
 void draw_set_halign(halign h) { current_h = h; }
 void draw_set_valign(valign v) { current_v = v; }
@@ -221,7 +229,13 @@ void draw_text(double x, double y, std::string_view text, rgb color, double alph
 
 void draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
                            double angle, rgb color, double alpha) {
-  if (!live() || alpha <= 0 || xscale == 0 || yscale == 0) return;
+  if (alpha <= 0 || xscale == 0 || yscale == 0) return;
+  if (defer([=, kept = std::string(text), style = current_text_style()] {
+        set_text_style(style);
+        draw_text_transformed(x, y, kept, xscale, yscale, angle, color, alpha);
+      }))
+    return;
+  if (!live()) return;
   baked_font* b = baked_of(current_font);
   SDL_Texture* texture = b ? texture_of(*b) : nullptr;
   if (b && !texture) b = nullptr;

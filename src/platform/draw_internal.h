@@ -5,17 +5,26 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "platform/assets.h"
 #include "platform/color.h"
+#include "platform/draw.h"
 
 namespace zb::draw_detail {
 
 // How far the room target reaches past the view on each side, in pixels: enough that a view
 // turned by up to 20 degrees still shows room in its corners.
 inline constexpr int room_margin = 200;
+
+// A draw call of a headless frame that nobody has looked at yet, with the state it ran under.
+struct deferred_call {
+  double view_x, view_y, view_angle;
+  bool in_gui, additive;
+  std::function<void()> call;
+};
 
 struct draw_state {
   SDL_Window* window = nullptr;
@@ -29,6 +38,11 @@ struct draw_state {
   SDL_Texture* screen = nullptr;   // the room rotated by the view angle, GUI on top
 
   bool capturing = true;  // the last draw_begin_frame's flag; draws between frames follow it
+  // Headless frames are kept as their list of draw calls and drawn only when the game reads the
+  // screen (the death capture, the pause's still picture) or a screenshot is saved.
+  bool deferring = false;   // between draw_begin_frame(false) and draw_end_frame
+  bool developed = true;    // the kept frame has been drawn (or there is none)
+  std::vector<deferred_call> deferred;
   bool in_gui = false;
   double view_x = 0, view_y = 0, view_angle = 0;
   bool additive = false;
@@ -41,8 +55,24 @@ struct draw_state {
 
 draw_state& state();
 
-// True when a draw call should do any work: a renderer exists and this frame is captured.
-inline bool live() { return state().renderer && state().capturing; }
+// True when a draw call should do any work: a renderer exists and this frame is captured, or
+// the call draws into a surface, a picture the game keeps and reads later.
+inline bool live() { return state().renderer && (state().capturing || !state().surface_stack.empty()); }
+
+// Keeps a draw call of a deferred frame for later; true when it was kept (the caller stops).
+// Draws into surfaces are never kept: they happen at once.
+bool defer(std::function<void()> call);
+// Draws the kept frame onto the screen picture, once, before anything reads the screen.
+void develop();
+
+// The text drawing state, which kept text calls restore when they are drawn.
+struct text_style {
+  font_ref font;
+  halign h;
+  valign v;
+};
+text_style current_text_style();
+void set_text_style(const text_style& style);
 
 // Points the renderer at the target draws go to now (the top surface, the GUI picture or the
 // room) and gives the offset to subtract from coordinates (the view, for the room only).

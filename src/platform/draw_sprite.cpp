@@ -165,7 +165,9 @@ void draw_placeholder(sprite_ref spr, const placement& at, double alpha) {
 
 void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
                      double angle, rgb blend, double alpha, bool grey) {
-  if (!live() || !spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
+  if (!spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
+  if (defer([=] { draw_sprite_any(spr, frame, x, y, xscale, yscale, angle, blend, alpha, grey); })) return;
+  if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
   sprite_frame f;

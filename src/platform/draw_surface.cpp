@@ -101,6 +101,7 @@ void surface_reset_target() {
 }
 
 void surface_copy_screen(int surface) {
+  develop();
   SDL_Texture* t = surface_texture(surface);
   draw_state& st = state();
   if (!t || !st.screen) return;
@@ -135,7 +136,9 @@ bool surface_save_png(int surface, const std::filesystem::path& file, int x, int
 
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
                       double alpha) {
-  if (!live() || xscale == 0 || yscale == 0 || alpha <= 0) return;
+  if (xscale == 0 || yscale == 0 || alpha <= 0) return;
+  if (defer([=] { draw_surface_ext(surface, x, y, xscale, yscale, angle, blend, alpha); })) return;
+  if (!live()) return;
   auto& stack = state().surface_stack;
   if (!stack.empty() && stack.back() == surface) {
     debug_log_once("surface-onto-itself", "draw_surface_ext: a surface cannot be drawn onto itself");

@@ -1,5 +1,7 @@
 // The death screenshot: the capture at a game over, the square cut around the death spot, the
 // two picture files, the card and the share buttons that toggle it and share.
+#include <stb_image.h>
+
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -35,6 +37,18 @@ std::array<std::uint32_t, 2> png_size(const std::filesystem::path& file) {
     return std::uint32_t(h[at]) << 24 | std::uint32_t(h[at + 1]) << 16 | std::uint32_t(h[at + 2]) << 8 | h[at + 3];
   };
   return {be(16), be(20)};
+}
+
+// The share of a picture's pixels that are nearly white; 0 when the file is no picture.
+double white_share(const std::filesystem::path& file) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* rgb = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+  if (!rgb) return 0;
+  std::size_t white = 0;
+  for (std::size_t i = 0; i < std::size_t(w) * h; ++i)
+    if (rgb[i * 3] > 200 && rgb[i * 3 + 1] > 200 && rgb[i * 3 + 2] > 200) ++white;
+  stbi_image_free(rgb);
+  return double(white) / (std::size_t(w) * h);
 }
 
 // A game lost at frame 100 at (death_x, below the water line), scoring `points`.
@@ -112,6 +126,10 @@ TEST(screenshot, the_first_tap_on_the_share_button_cuts_saves_and_shares) {
   const auto whole = g.s.save_dir() / "death_screenshot.png";
   EXPECT_EQ(png_size(small), (std::array<std::uint32_t, 2>{480, 480}));
   EXPECT_EQ(png_size(whole), (std::array<std::uint32_t, 2>{1280, 720}));
+  // Headless too, the capture shows the game as it was drawn: the white block row fills a good
+  // part of the bottom.
+  EXPECT_GT(white_share(whole), 0.1);
+  EXPECT_GT(white_share(small), 0.1);
 
   // The share goes out half a second after the tap, with the score written plainly.
   g.run_to(settled + 2 + 25);

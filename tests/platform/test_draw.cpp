@@ -202,18 +202,46 @@ TEST_F(draw, placeholders_are_magenta_boxes_of_their_mask) {
   debug_log_capture(false);
 }
 
-TEST_F(draw, an_uncaptured_frame_keeps_the_last_picture) {
+TEST_F(draw, an_uncaptured_frame_is_drawn_when_the_screen_is_read) {
   draw_begin_frame(true);
   draw_rectangle(0, 0, 50, 50, c_white, 1);
   draw_end_frame();
+  // Kept as its calls, under the view and blend mode and font each call had.
   draw_begin_frame(false);
   draw_clear(red);
-  draw_rectangle(100, 100, 200, 200, green, 1);
-  draw_sprite(sprite("spr_box"), 0, 300, 300);
+  draw_set_view(100, 0, 0);
+  draw_rectangle(200, 100, 300, 200, green, 1);
+  draw_begin_gui();
+  draw_rectangle(0, 600, 40, 640, blue, 1);
   draw_end_frame();
+  draw_set_view(0, 0, 0);
+  // A picture drawn into a surface between frames is real at once, and the copy of the screen
+  // it reads is the kept frame.
+  int s = surface_create(1280, 720);
+  surface_copy_screen(s);
+  surface_set_target(s);
+  draw_rectangle(600, 600, 620, 620, green, 1);
+  surface_reset_target();
+  ASSERT_TRUE(surface_save_png(s, folder / "copy.png", 0, 0, 1280, 720));
+  picture copy = read_png(folder / "copy.png");
+  EXPECT_PIXEL(copy, 25, 25, red);
+  EXPECT_PIXEL(copy, 150, 150, green);
+  EXPECT_PIXEL(copy, 250, 150, red);
+  EXPECT_PIXEL(copy, 20, 620, blue);
+  EXPECT_PIXEL(copy, 610, 610, green);
+
+  // A frame whose drawing is switched off (no frame bracket at all) keeps the picture.
   picture p = shot();
-  EXPECT_PIXEL(p, 25, 25, c_white);
+  EXPECT_PIXEL(p, 150, 150, green);
+  EXPECT_PIXEL(p, 610, 610, red);
+  // The next kept frame replaces it.
+  draw_begin_frame(false);
+  draw_rectangle(0, 0, 50, 50, blue, 1);
+  draw_end_frame();
+  p = shot();
+  EXPECT_PIXEL(p, 25, 25, blue);
   EXPECT_PIXEL(p, 150, 150, c_black);
+  surface_free(s);
 }
 
 TEST_F(draw, lines_and_triangle_strips) {
