@@ -144,11 +144,13 @@ def spr_block_tiles_repeat():
     return frames
 
 
-@sprite("spr_enemy_mask", 128, 128)
+@sprite("spr_enemy_mask", 80, 80)
 def spr_enemy_mask():
-    # Filled: drawn once in colour and once 0.1 smaller in the backdrop colour it leaves a ring.
-    c = Canvas(128, 128)
-    c.fill(rect(0, 0, 128, 128, 10), W)
+    # Filled: drawn once in colour and once 0.1 smaller in the backdrop colour it leaves a ring,
+    # 4 pixels wide at scale 1 (the one line weight). At this size the coin count's ring (0.6)
+    # holds the count beside the score, and the spike's marker closes in on the player.
+    c = Canvas(80, 80)
+    c.fill(rect(0, 0, 80, 80, 6), W)
     return [c]
 
 
