@@ -146,10 +146,11 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   cli.add_option("--platform", platform, "simulate a flavour: android, windows, linux or browser")
       ->check(CLI::IsMember({"android", "windows", "linux", "browser"}));
   auto* input_opt = cli.add_option("--input", input_file, "scripted input, one 'FRAME EVENT ARGS' a line");
-  cli.add_option("--trace", out.trace_file, "write one JSON line of game state per frame");
-  cli.add_option("--trace-kinds", trace_kinds, "with --trace: list these kinds' instances (K1,K2,...)");
+  auto* trace_opt = cli.add_option("--trace", out.trace_file, "write one JSON line of game state per frame");
+  cli.add_option("--trace-kinds", trace_kinds, "with --trace: list these kinds' instances (K1,K2,...)")
+      ->needs(trace_opt);
   auto* shot_opt = cli.add_option("--screenshot", out.screenshot_file, "write a PNG of what frame --at-frame drew");
-  cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(whole_number);
+  cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(whole_number)->needs(shot_opt);
   auto* record_opt = cli.add_option("--record", out.record_file, "record the seed and every input of the session");
   auto* replay_opt = cli.add_option("--replay", replay_file, "play a recording back exactly");
   cli.add_option("--assets", out.assets_dir, "the assets folder (default: found next to the program)");
@@ -174,8 +175,17 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   if (!trace_kinds.empty()) {
     std::stringstream s(trace_kinds);
     std::string k;
-    while (std::getline(s, k, ','))
-      if (!k.empty()) out.trace_kinds.push_back(k);
+    while (std::getline(s, k, ',')) {
+      if (k.empty()) continue;
+      // Every kind is known from the start, so a name that is none is a typing error, which
+      // would otherwise give an empty list on every line.
+      const auto& kinds = all_kinds();
+      if (std::none_of(kinds.begin(), kinds.end(), [&](const kind_info* i) { return k == i->name; })) {
+        std::cerr << "zogbim: --trace-kinds: no kind named '" << k << "'\n";
+        return 2;
+      }
+      out.trace_kinds.push_back(k);
+    }
   }
   if (*shot_opt && out.at_frame < 0) {
     if (out.frames <= 0) {
@@ -183,6 +193,11 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
       return 2;
     }
     out.at_frame = out.frames - 1;
+  }
+  if (*shot_opt && out.frames >= 0 && out.at_frame >= out.frames) {
+    std::cerr << "zogbim: --at-frame " << out.at_frame << ": the run stops after --frames " << out.frames
+              << " (frames 0 to " << out.frames - 1 << ")\n";
+    return 2;
   }
   if (!input_file.empty() || !replay_file.empty()) {
     const std::string& file = input_file.empty() ? replay_file : input_file;
@@ -192,8 +207,8 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
       std::cerr << "zogbim: " << flag << ": cannot read '" << file << "'\n";
       return 2;
     }
-    const bool ok = input_file.empty() ? parse_recording(text, out, &error)
-                                       : parse_input_script(text, out.input, &error);
+    out.replay = input_file.empty();
+    const bool ok = out.replay ? parse_recording(text, out, &error) : parse_input_script(text, out.input, &error);
     if (!ok) {
       std::cerr << "zogbim: " << flag << " " << file << ": " << error << "\n";
       return 2;
@@ -299,8 +314,11 @@ void session::run_frame() {
     events.push_back(e);
   }
   if (sdl_events_) {
-    input_.poll(f, events);
+    std::vector<input_event> live;
+    input_.poll(f, live);
     if (input_.quit_requested()) quit_ = true;
+    // A replay plays the recorded input alone; the window can still be closed.
+    if (!options_.replay) events.insert(events.end(), live.begin(), live.end());
   }
   if (!options_.headless) {
     // The measured rate is input to the game (it may switch to low-performance drawing), so a
@@ -310,7 +328,7 @@ void session::run_frame() {
     std::erase_if(frame_times_, [t](double x) { return x < t - 1.0; });
     if (frame_times_.size() > 1 && t - frame_times_.front() > 0.9) {
       const double fps = static_cast<double>(frame_times_.size());
-      if (fps != last_fps_recorded_ && options_.input.empty()) {
+      if (fps != last_fps_recorded_ && options_.input.empty() && !options_.replay) {
         events.push_back({f, input_kind::fps, vk_none, 0, fps});
         last_fps_recorded_ = fps;
       }
@@ -339,8 +357,7 @@ void session::run_frame() {
     world_.run_draw_gui();
     draw_end_frame();
   }
-  if (shot && f == options_.at_frame && !draw_save_screenshot(options_.screenshot_file))
-    debug_log("screenshot: cannot write '" + options_.screenshot_file.string() + "'");
+  if (shot && f == options_.at_frame) screenshot_written_ = draw_save_screenshot(options_.screenshot_file);
   world_.end_frame();
   // Without a device (headless, or none could open) voices follow the frame clock; with one
   // this does nothing.
@@ -506,6 +523,14 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
     return 1;
   }
   while (!s.finished()) s.run_frame();
+  if (!options.screenshot_file.empty() && !s.screenshot_written()) {
+    if (s.frame() > options.at_frame)
+      std::cerr << "zogbim: --screenshot: cannot write '" << options.screenshot_file.string() << "'\n";
+    else
+      std::cerr << "zogbim: --screenshot: the game ended at frame " << s.frame() << ", before --at-frame "
+                << options.at_frame << "\n";
+    return 1;
+  }
   return 0;
 #endif
 }

@@ -40,6 +40,7 @@ struct app_options {
   std::filesystem::path screenshot_file;
   std::int64_t at_frame = -1;
   std::filesystem::path record_file;
+  bool replay = false;  // the input is a recording: live input is left out
   std::filesystem::path assets_dir;  // empty: found next to the program or in the source tree
 };
 
@@ -57,6 +58,8 @@ class session {
   bool finished() const;
   world& game_world() { return world_; }
   std::int64_t frame() const { return world_.frame(); }
+  // Whether --screenshot has been written (false while its frame has not come, or on failure).
+  bool screenshot_written() const { return screenshot_written_; }
 
  private:
   void write_trace();
@@ -73,6 +76,7 @@ class session {
   double next_deadline_ = 0;
   std::vector<double> frame_times_;
   double last_fps_recorded_ = -1;
+  bool screenshot_written_ = false;
   sdl_input input_;
 };
 

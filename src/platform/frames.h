@@ -4,11 +4,15 @@
 // positive duration never collapses to zero frames. Negative counts mean "off".
 #pragma once
 #include <cmath>
+#include <limits>
 
 namespace zb {
 
 inline int whole_frames(double frames) {
-  if (frames < 0) return -1;
+  // Not a number (a division by a zero rate, say) is off; a count beyond an int is the longest
+  // one, which never runs out in practice. Casting either to int would be undefined.
+  if (!(frames >= 0)) return -1;
+  if (frames >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   // The small tolerance keeps 50 * 0.3 (= 15.000000000000002) at 15.
   return static_cast<int>(std::ceil(frames - 1e-9));
 }

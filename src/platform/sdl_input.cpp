@@ -69,10 +69,25 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
                        static_cast<double>(ev.button.x), static_cast<double>(ev.button.y)});
         break;
       case SDL_FINGERDOWN:
-      case SDL_FINGERUP: {
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int index = -1;
+        for (int i = 0; i < 2; ++i)
+          if (finger_down_[i] && finger_[i] == ev.tfinger.fingerId) index = i;
+        if (ev.type == SDL_FINGERDOWN && index < 0) {
+          index = finger_down_[0] ? (finger_down_[1] ? -1 : 1) : 0;
+          if (index >= 0) finger_[index] = ev.tfinger.fingerId, finger_down_[index] = true;
+        }
+        if (index < 0) break;  // a third finger, or one that went down before the game started
+        if (ev.type == SDL_FINGERUP) {
+          finger_down_[index] = false;
+          out.push_back({f, input_kind::touch_up, vk_none, index});
+          break;
+        }
+        // A held point that moves is pressed again where it now is: that only moves it, and an
+        // input script says the same with another touch_down.
+        input_event e{f, input_kind::touch_down, vk_none, index};
         // Finger positions come as fractions of the window.
-        const int index = static_cast<int>(ev.tfinger.fingerId) & 1;
-        input_event e{f, ev.type == SDL_FINGERDOWN ? input_kind::touch_down : input_kind::touch_up, vk_none, index};
         draw_window_to_picture(ev.tfinger.x, ev.tfinger.y, e.x, e.y);
         out.push_back(e);
         break;

@@ -28,6 +28,10 @@ class sdl_input {
   bool opened_ = false;
   bool quit_ = false;
   _SDL_GameController* pad_ = nullptr;
+  // The fingers on touch points 0 and 1, by SDL's finger id (any number, not an index): the
+  // first finger down takes the first free point, so the first touch is always point 0.
+  std::int64_t finger_[2] = {0, 0};
+  bool finger_down_[2] = {false, false};
 };
 
 }  // namespace zb

@@ -62,6 +62,10 @@ TEST(command_line, wrong_flags_exit_2_naming_the_flag) {
       {"--input missing_script.txt", "--input"},
       {"--replay missing_recording.txt", "--replay"},
       {"--screenshot s.png", "--screenshot"},
+      {"--headless --frames 5 --screenshot s.png --at-frame 5", "--at-frame 5"},
+      {"--at-frame 3", "--at-frame"},
+      {"--trace-kinds block", "--trace-kinds"},
+      {"--headless --frames 1 --trace t.jsonl --trace-kinds block,blok", "'blok'"},
       {"stray_word", "stray_word"},
   };
   for (const row& r : rows) {
@@ -119,6 +123,11 @@ TEST(command_line, headless_run_writes_a_trace_line_a_frame_and_a_screenshot) {
   const std::string png = read_bytes(dir / "s.png");
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  // A picture that cannot be written is a failed run, not a quiet success.
+  const outcome bad = run_game(dir, "--headless --frames 3 --seed 1 --screenshot no_such_dir/s.png --save-dir saves");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("no_such_dir/s.png"), std::string::npos) << bad.err;
 }
 
 TEST(command_line, a_recording_replays_to_the_same_trace) {

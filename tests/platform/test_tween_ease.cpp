@@ -2,6 +2,8 @@
 // replaying, stopping with its instance, and durations that are not whole frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -37,7 +39,8 @@ TEST(frames, fractional_durations_round_up) {
     int whole;
   };
   const row rows[] = {{3, 3},   {2.2, 3},         {0.5, 1},  {50 * 0.3, 15}, {50.0 / 3, 17},
-                      {0, 0},   {-1, -1},         {-0.5, -1}, {25.0 / 5, 5}};
+                      {0, 0},   {-1, -1},         {-0.5, -1}, {25.0 / 5, 5},
+                      {std::nan(""), -1}, {1e300, std::numeric_limits<int>::max()}, {-1e300, -1}};
   for (const row& r : rows) EXPECT_EQ(whole_frames(r.frames), r.whole) << r.frames;
 }
 

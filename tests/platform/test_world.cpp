@@ -3,7 +3,11 @@
 // notices, taps and collisions against scaled masks.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -650,6 +654,24 @@ TEST_F(runtime_rules, a_tap_is_a_release_inside_the_scaled_mask) {
   }
 }
 
+// Tilt steering reads the phone's tilt; on desktop the gamepad's stick stands in for it, and the
+// browser, which reads no gamepad in the game, keeps to the tilt it has.
+TEST_F(runtime_rules, tilt_is_the_stick_on_desktop_only) {
+  start();
+  step({{0, input_kind::tilt, vk_none, 0, 0.4}, {0, input_kind::stick, vk_none, 0, -0.7}});
+  const struct {
+    platform_kind platform;
+    double tilt;
+  } rows[] = {{platform_kind::os_android, 0.4},
+              {platform_kind::os_browser, 0.4},
+              {platform_kind::os_linux, -0.7},
+              {platform_kind::os_windows, -0.7}};
+  for (const auto& r : rows) {
+    w.platform = r.platform;
+    EXPECT_DOUBLE_EQ(device_tilt(), r.tilt) << static_cast<int>(r.platform);
+  }
+}
+
 TEST_F(runtime_rules, collision_queries_use_the_scaled_mask) {
   start();
   // Centred 10 x 10 mask scaled 3 across and 0.5 down: x 85..115, y 97.5..102.5.
@@ -733,6 +755,59 @@ TEST(session_input, a_script_event_at_frame_f_is_what_frame_f_sees) {
   }
   EXPECT_EQ(rt_key_watcher::seen, (std::vector<std::string>{"0:", "1:", "2: pressed held", "3: held", "4: released",
                                                               "5: tap at 31"}));
+}
+
+}  // namespace
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+// A replay in a window plays the recording alone: what the window receives meanwhile (here a key
+// pushed into SDL's queue) is left out, while a session of its own takes it.
+// Sets an environment variable for the scope, and puts back what was there.
+class scoped_env {
+ public:
+  scoped_env(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~scoped_env() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(session_input, a_replay_in_a_window_leaves_live_input_out) {
+  const scoped_env video("SDL_VIDEODRIVER", "dummy"), audio("SDL_AUDIODRIVER", "dummy");
+  zb::testing::save_folder saves;
+  game_hooks hooks;
+  hooks.rooms = [] {
+    return std::vector<room_def>{room_def{"ro_keys", 1280, 720, 50, [] { instance_create<rt_key_watcher>(0, 0); }}};
+  };
+  for (const bool replay : {false, true}) {
+    SCOPED_TRACE(replay ? "replay" : "live");
+    app_options options;
+    options.seed = 1;
+    options.save_dir = saves.path();
+    options.replay = replay;
+    std::string error;
+    ASSERT_TRUE(parse_input_script("1 key_down right\n", options.input, &error)) << error;
+    session s(options, hooks);
+    ASSERT_TRUE(s.init(&error)) << error;
+    s.run_frame();
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = SDLK_LEFT;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    s.run_frame();
+    EXPECT_EQ(s.game_world().input.key_held(vk_right), true);  // the script's key either way
+    EXPECT_EQ(s.game_world().input.key_held(vk_left), !replay);
+  }
 }
 
 }  // namespace
