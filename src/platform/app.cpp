@@ -398,9 +398,11 @@ void session::write_trace() {
     hooks_.trace_state(w);
   }
   line["state"] = std::move(state);
+  // A parent kind counts its children too, as every query of the game does (enemy_parent is
+  // every enemy).
   nlohmann::json counts = nlohmann::json::object();
   for (const kind_info* k : all_kinds())
-    if (k->parent) counts[k->name] = world_.count_exact(*k);
+    if (k->parent) counts[k->name] = world_.count_live(*k);
   line["counts"] = std::move(counts);
   nlohmann::json player = nullptr;
   if (hooks_.trace_player) {
@@ -415,12 +417,17 @@ void session::write_trace() {
     nlohmann::json kinds = nlohmann::json::object();
     for (const auto& name : options_.trace_kinds) kinds[name] = nlohmann::json::array();
     world_.for_all([&](const instance& i) {
-      const std::string name = i.kind_ref().name;
-      if (!kinds.contains(name)) return;
-      nlohmann::json j = {{"id", i.id}, {"x", i.x}, {"y", i.y}};
-      json_fields w(j);
-      i.trace_fields(w);
-      kinds[name].push_back(std::move(j));
+      nlohmann::json j;
+      // Listed under its own kind and under each listed ancestor, like the counts.
+      for (const kind_info* k = &i.kind_ref(); k && k->parent; k = k->parent) {
+        if (!kinds.contains(k->name)) continue;
+        if (j.is_null()) {
+          j = {{"id", i.id}, {"x", i.x}, {"y", i.y}};
+          json_fields w(j);
+          i.trace_fields(w);
+        }
+        kinds[k->name].push_back(j);
+      }
     });
     line["instances"] = std::move(kinds);
   }

@@ -247,10 +247,10 @@ instance* world::first_of(const kind_info& k) const {
   return nullptr;
 }
 
-int world::count_exact(const kind_info& k) const {
+int world::count_live(const kind_info& k) const {
   int n = 0;
-  for (const auto& p : instances_)
-    if (!p->destroyed_ && &p->kind_ref() == &k) ++n;
+  for (const instance* p : members(k))
+    if (!p->destroyed_) ++n;
   return n;
 }
 

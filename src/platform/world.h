@@ -131,7 +131,8 @@ class world {
   }
   template <class T>
   T* nearest(double px, double py) const { return static_cast<T*>(nearest_of(T::kind(), px, py)); }
-  int count_exact(const kind_info& k) const;  // without children, for the trace
+  // Live instances of a kind and its children, deactivated ones too: what the trace counts.
+  int count_live(const kind_info& k) const;
 
   // Collisions against collision masks (axis-aligned rectangles that scale with the instance).
   template <class T>

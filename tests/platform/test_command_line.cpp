@@ -181,5 +181,24 @@ TEST(command_line, trace_kinds_lists_the_instances_of_each_kind_named) {
   EXPECT_EQ(last["counts"]["block"], 17);
 }
 
+TEST(command_line, a_parent_kind_counts_and_lists_its_children) {
+  save_folder dir;
+  const outcome o = run_game(dir,
+                             "--headless --seed 2 --start-room ro_menu --frames 120 --save-dir . --trace t.jsonl "
+                             "--trace-kinds button_parent,characters_button");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto last = nlohmann::json::parse(lines_of(read_bytes(dir / "t.jsonl")).back());
+  ASSERT_EQ(last["room"], "ro_menu");
+  const auto& counts = last["counts"];
+  EXPECT_EQ(counts["characters_button"], 1);
+  EXPECT_GE(counts["button_parent"].get<int>(), 3) << "the menu's row of buttons";
+  EXPECT_EQ(counts["button_parent"].get<int>(), static_cast<int>(last["instances"]["button_parent"].size()));
+  ASSERT_EQ(last["instances"]["characters_button"].size(), 1u);
+  const int id = last["instances"]["characters_button"][0]["id"];
+  bool listed = false;
+  for (const auto& b : last["instances"]["button_parent"]) listed = listed || b["id"] == id;
+  EXPECT_TRUE(listed) << "a child is listed under its parent too";
+}
+
 }  // namespace
 }  // namespace zb

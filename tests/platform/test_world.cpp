@@ -446,7 +446,7 @@ TEST_F(runtime_rules, queries_over_a_parent_include_its_children) {
   EXPECT_EQ(instance_number<rt_family>(), 3);
   EXPECT_EQ(instance_number<rt_member>(), 2);
   EXPECT_EQ(instance_number<rt_grandchild>(), 1);
-  EXPECT_EQ(w.count_exact(rt_family::kind()), 1);
+  EXPECT_EQ(w.count_live(rt_grandchild::kind()), 1);
   EXPECT_EQ(instance_first<rt_member>(), &m);
   EXPECT_EQ(w.nth<rt_family>(2), &g);
   EXPECT_EQ(instance_nearest<rt_family>(190, 0), &g);
