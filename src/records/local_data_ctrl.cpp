@@ -13,6 +13,7 @@
 #include "records/local_highscore_item.h"
 #include "records/new_achievement_effect.h"
 #include "records/stored_value.h"
+#include "ui/buttons.h"
 #include "ui/slide_up_buttons.h"
 
 namespace zb {
@@ -113,6 +114,10 @@ void local_data_ctrl::on_key_press(key_code k) {
   if (k == static_cast<key_code>('r')) game_restart();
 }
 
+namespace {
+constexpr double highscores_inset = 88;  // from the view's top right corner to the button's centre
+}  // namespace
+
 void local_data_ctrl::on_step() {
   const double w = room_width(), h = room_height();
   const auto back = [w, h] {
@@ -133,6 +138,10 @@ void local_data_ctrl::on_step() {
       }
       back();
     }
+    // The way to the highscore list, which no other screen offers: in the top corner of
+    // whichever page the view shows.
+    if (!instance_exists<leaderboard_button>()) instance_create<leaderboard_button>(w - highscores_inset, highscores_inset);
+    instance_first<leaderboard_button>()->x = view().x + w - highscores_inset;
   } else if (room() == ro_local_highscore) {
     if (!instance_exists<local_highscore_item>()) {
       instance_create<local_highscore_item>(w / 2, h + 128);

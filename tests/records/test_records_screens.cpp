@@ -11,6 +11,7 @@
 #include "records/local_data_ctrl.h"
 #include "records/local_highscore_item.h"
 #include "support/scenario.h"
+#include "ui/buttons.h"
 #include "ui/slide_up_buttons.h"
 
 namespace zb {
@@ -166,6 +167,19 @@ TEST(achievement_screen, the_back_button_answers_a_tap_on_a_later_page) {
   test::scenario s(test::scenario_options().room("ro_local_achievement").script(
       "20 key_down right\n21 key_up right\n150 mouse_down " + at + "\n151 mouse_up " + at + "\n"));
   ASSERT_TRUE(s.run_until([&] { return s.w().room() == ro_menu; }, 250));
+}
+
+TEST(achievement_screen, leads_to_the_highscores_from_its_top_corner_on_any_page) {
+  for (const bool paged : {false, true}) {
+    SCOPED_TRACE(paged ? "on the second page" : "on the first page");
+    const std::string page = paged ? "20 key_down right\n21 key_up right\n" : "";
+    test::scenario s(test::scenario_options().room("ro_local_achievement").script(
+        page + "120 mouse_down 1192 88\n121 mouse_up 1192 88\n"));
+    s.run(119);
+    ASSERT_EQ(s.w().count<leaderboard_button>(), 1);
+    EXPECT_EQ(s.w().view.x, paged ? 1280 : 0);
+    ASSERT_TRUE(s.run_until([&] { return s.w().room() == ro_local_highscore; }, 80));
+  }
 }
 
 TEST(records_screens, back_goes_to_the_menu_from_either) {
