@@ -93,7 +93,8 @@ int surface_get_width(int surface);
 int surface_get_height(int surface);
 void surface_set_target(int surface);   // draws go into the surface until reset
 void surface_reset_target();
-// Copies the last composed screen picture into it, pixel for pixel from its top-left corner.
+// Copies the last composed screen picture into it from its top-left corner, as the render
+// surface holds it: the whole picture at render_surface_width() x render_surface_height().
 void surface_copy_screen(int surface);
 // Saves the part of the rectangle that lies on the surface; false (logged) when none does.
 bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height);

@@ -105,12 +105,13 @@ void surface_copy_screen(int surface) {
   SDL_Texture* t = surface_texture(surface);
   draw_state& st = state();
   if (!t || !st.screen) return;
-  surface_slot& s = *slot_of(surface);
-  SDL_Rect part{0, 0, std::min(s.width, st.width), std::min(s.height, st.height)};
+  // The screen is composed at the room's size; the game's render surface holds that whole picture
+  // at its own size, which phones may make smaller.
+  SDL_Rect part{0, 0, st.render_w, st.render_h};
   SDL_Texture* before = SDL_GetRenderTarget(st.renderer);
   SDL_SetRenderTarget(st.renderer, t);
   SDL_SetTextureBlendMode(st.screen, SDL_BLENDMODE_NONE);
-  SDL_RenderCopy(st.renderer, st.screen, &part, &part);
+  SDL_RenderCopy(st.renderer, st.screen, nullptr, &part);
   SDL_SetRenderTarget(st.renderer, before);
 }
 

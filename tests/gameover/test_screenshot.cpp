@@ -53,8 +53,9 @@ double white_share(const std::filesystem::path& file) {
 
 // A game lost at frame 100 at (death_x, below the water line), scoring `points`.
 struct lost_game {
-  lost_game(std::string script, double death_x = 640, double points = 25000, double coins = 0)
-      : s(test::scenario_options().room("ro_game").script(std::move(script))) {
+  lost_game(std::string script, double death_x = 640, double points = 25000, double coins = 0,
+            platform_kind platform = platform_kind::os_linux)
+      : s(test::scenario_options().room("ro_game").script(std::move(script)).on(platform)) {
     s.run(100);
     EXPECT_TRUE(s.w().exists<player>());
     player& p = *s.w().first<player>();
@@ -232,6 +233,26 @@ TEST(screenshot, a_continue_sends_the_card_and_the_share_buttons_away) {
   EXPECT_FALSE(g.s.w().exists<screenshot_share>());
   EXPECT_FALSE(g.s.w().exists<screenshot_share_button>());
   EXPECT_FALSE(g.s.w().exists<screenshot_share_button_flying>());
+}
+
+TEST(screenshot, on_a_phone_with_a_smaller_surface_the_pictures_show_the_whole_room_scaled_down) {
+  draw_set_display_size(720, 1280);  // a portrait phone: its surface is 720 x 405
+  {
+    lost_game g(tap(settled, button_x, button_y), 1100, 25000, 0, platform_kind::os_android);
+    ASSERT_EQ(render_surface_height(), 405);
+    g.run_to(settled + 6);
+    ASSERT_NE(g.card(), nullptr);
+    ASSERT_EQ(g.card()->active, 1);
+    const auto small = g.s.save_dir() / "death_screenshot_small.png";
+    const auto whole = g.s.save_dir() / "death_screenshot.png";
+    EXPECT_EQ(png_size(whole), (std::array<std::uint32_t, 2>{720, 405}));
+    EXPECT_EQ(png_size(small), (std::array<std::uint32_t, 2>{270, 270}));
+    // The block row lies in the bottom third of the room; a capture of only the room's top-left
+    // corner would miss it, and so would the cut around the death spot on the water.
+    EXPECT_GT(white_share(whole), 0.1);
+    EXPECT_GT(white_share(small), 0.1);
+  }
+  draw_set_display_size(0, 0);
 }
 
 TEST(share_text, writes_the_score_without_separators) {
