@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/draw_internal.h"
@@ -160,6 +161,13 @@ bool fail(std::string* error, const std::string& message) {
   return false;
 }
 
+void log_present(double fraction) {
+  draw_state& s = state();
+  if (!s.present_log) return;
+  const double us = double(SDL_GetPerformanceCounter() - s.present_epoch) * 1e6 / double(SDL_GetPerformanceFrequency());
+  std::fprintf(s.present_log, "%.0f %lld %.3f\n", us, static_cast<long long>(s.steps_begun), fraction);
+}
+
 // Puts the room picture onto the screen target, turned about its centre.
 void compose() {
   draw_state& s = state();
@@ -212,6 +220,12 @@ bool draw_init(const draw_config& config, std::string* error) {
     // Letterboxing, and mouse events arrive in picture pixels.
     SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
   }
+  if (const char* log = std::getenv("ZB_PRESENT_LOG"); log && *log && s.window) {
+    s.present_log = std::fopen(log, "w");
+    if (!s.present_log) debug_log(std::string("cannot write the present log ") + log);
+  }
+  s.present_epoch = SDL_GetPerformanceCounter();
+  s.steps_begun = -1;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(s.renderer, &info) == 0) s.max_texture_width = info.max_texture_width;
   s.room = make_target(s.renderer, s.width + 2 * room_margin, s.height + 2 * room_margin);
@@ -241,6 +255,8 @@ void draw_shutdown() {
   }
   s.renderer = nullptr;
   s.room = s.screen = nullptr;
+  if (s.present_log) std::fclose(s.present_log);
+  s.present_log = nullptr;
   if (s.headless_surface) SDL_FreeSurface(s.headless_surface);
   s.headless_surface = nullptr;
   if (s.window) SDL_DestroyWindow(s.window);
@@ -253,6 +269,7 @@ void draw_begin_frame(bool capture) {
   draw_state& s = state();
   s.capturing = capture;
   s.in_gui = false;
+  ++s.steps_begun;
   if (!s.surface_stack.empty()) {
     debug_log_once("draw-target-left-set", "a surface was still the drawing target at the start of a frame");
     s.surface_stack.clear();
@@ -300,6 +317,7 @@ void draw_end_frame() {
     SDL_SetTextureBlendMode(s.screen, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(s.renderer, s.screen, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
+    log_present(0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -47,6 +48,12 @@ struct draw_state {
   double view_x = 0, view_y = 0, view_angle = 0;
   bool additive = false;
   std::vector<int> surface_stack;  // surface_set_target nests, as in the game's engine
+
+  // ZB_PRESENT_LOG names a file that gets a line per window present (the benchmarks read it):
+  // microseconds since the first, the step shown, and how far past it the picture is.
+  std::FILE* present_log = nullptr;
+  std::uint64_t present_epoch = 0;
+  std::int64_t steps_begun = -1;
 
   bool display_override = false;
   int display_w = 1280, display_h = 720;
