@@ -109,6 +109,7 @@ void audio_mixer::resume_all() {
 void audio_mixer::reset() {
   stop_all();
   sounds_.clear();
+  limiter_gain_ = 1;
 }
 
 void audio_mixer::set_pitch(voice_id id, double pitch) {
@@ -234,8 +235,24 @@ void audio_mixer::render(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.0f);
   for (voice& v : voices_)
     if (v.id != 0 && !v.paused) mix_voice(v, out, frames);
-  std::for_each(out, out + 2 * frames, [](float& x) { x = std::clamp(x, -1.0f, 1.0f); });
+  limit(out, frames);
   advance(frames);
+}
+
+void audio_mixer::limit(float* out, int frames) {
+  // Exponential recovery toward 1; reaches 63 % of the way in audio_limiter_release_seconds.
+  static const double release = std::exp(-1.0 / (audio_limiter_release_seconds * audio_mix_rate));
+  for (int i = 0; i < frames; ++i) {
+    float& l = out[2 * i];
+    float& r = out[2 * i + 1];
+    const double peak = std::max(std::abs(l), std::abs(r));
+    double g = 1 - (1 - limiter_gain_) * release;
+    if (peak * g > audio_limiter_ceiling) g = audio_limiter_ceiling / peak;
+    limiter_gain_ = g;
+    // The clamp only guards against a non-finite sample; the gain already keeps the mix in range.
+    l = std::clamp(static_cast<float>(l * g), -1.0f, 1.0f);
+    r = std::clamp(static_cast<float>(r * g), -1.0f, 1.0f);
+  }
 }
 
 }  // namespace zb

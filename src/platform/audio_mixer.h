@@ -10,6 +10,11 @@
 // A sound's own pitch and gain multiply those of each of its voices, now and for later plays, so
 // "set the sound's pitch, then play it" gives the new voice that pitch.
 //
+// The master bus ends in a limiter: when the sum of the voices would pass `audio_limiter_ceiling`
+// the whole mix is turned down at once for that frame and comes back up over about a tenth of a
+// second, so a burst of many effects stays clean instead of being clipped, and a mix that stays
+// below the ceiling passes untouched. It adds no delay, so a sound starts on its frame.
+//
 // Pause all pauses the voices that exist at that moment; a sound started afterwards plays
 // normally, and resume all resumes every paused voice where it stood.
 #pragma once
@@ -25,6 +30,8 @@ namespace zb {
 
 constexpr int audio_mix_rate = 48000;  // output frames per second, stereo
 constexpr int audio_max_voices = 32;
+constexpr float audio_limiter_ceiling = 0.89f;  // about -1 dBFS
+constexpr double audio_limiter_release_seconds = 0.1;
 
 // A gain that moves linearly toward a target; `step` is the change per output frame.
 struct audio_gain_ramp {
@@ -69,6 +76,7 @@ class audio_mixer {
   void advance(double frames);
   // Mixes `frames` stereo frames into `out` (overwriting it), then advances by as much.
   void render(float* out, int frames);
+  double limiter_gain() const { return limiter_gain_; }  // 1 while the mix stays below the ceiling
 
  private:
   struct sound_state {
@@ -95,10 +103,12 @@ class audio_mixer {
   sound_state& settings(sound_ref sound);
   double step(const voice& v) const;  // source frames per output frame
   void mix_voice(voice& v, float* out, int frames);
+  void limit(float* out, int frames);
 
   std::array<voice, audio_max_voices> voices_{};
   std::unordered_map<sound_ref, sound_state> sounds_;  // nodes stay put, voices point at them
   voice_id next_id_ = 1;
+  double limiter_gain_ = 1;
 };
 
 }  // namespace zb

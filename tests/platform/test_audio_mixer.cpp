@@ -121,9 +121,38 @@ TEST_F(audio_mix, stereo_keeps_its_sides_and_the_sum_is_limited) {
   mixer.play(&tone, &pcm, 0, 0, false);
   render(500);
   for (int i = 0; i < 500; ++i) {
-    ASSERT_EQ(left(i), 1.0f) << "two loud voices are limited, not wrapped";
+    ASSERT_NEAR(left(i), audio_limiter_ceiling, 1e-6) << "two loud voices are limited, not wrapped";
     ASSERT_EQ(right(i), 0.0f);
   }
+}
+
+// Every voice at once, each a loud tone at its own pitch: the sum would reach many times full
+// scale. The limiter keeps every sample within the ceiling without flattening the waves (a clamp
+// would hold most samples at the rail), and the mix comes back to full level once the burst ends.
+TEST_F(audio_mix, limiter_keeps_a_burst_of_loud_effects_within_full_scale) {
+  audio_pcm pcm = sine_pcm(2000);
+  for (int i = 0; i < audio_max_voices; ++i) {
+    const voice_id v = mixer.play(&tone, &pcm, 0, 0, true);
+    mixer.set_pitch(v, 1 + 0.137 * i);
+    mixer.set_gain(v, 1.8, 0);  // each voice alone close to full scale
+  }
+  int at_rail = 0;
+  const int frames = audio_mix_rate / 2;
+  render(frames);
+  for (float x : out) {
+    ASSERT_LE(std::abs(x), audio_limiter_ceiling + 1e-6f);
+    at_rail += std::abs(x) > audio_limiter_ceiling - 1e-4f;
+  }
+  EXPECT_LT(at_rail, static_cast<int>(out.size()) / 20) << "the waves keep their shape";
+  EXPECT_LT(mixer.limiter_gain(), 0.5);
+
+  mixer.stop_all();
+  render(audio_mix_rate / 2);
+  EXPECT_GT(mixer.limiter_gain(), 0.99);
+  mixer.play(&tone, &pcm, 0, 0, false);
+  render(2000);
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_NEAR(left(i), ideal(i * double(source_rate) / audio_mix_rate), 0.01) << i;
 }
 
 TEST_F(audio_mix, paused_voice_is_silent_and_keeps_its_place) {
