@@ -165,6 +165,43 @@ void game_ctrl::on_pre_draw() {
   draw_rectangle(0, 0, w, h, state().bg_color, 1);
 }
 
+namespace {
+
+constexpr double coin_box_gap = 12;   // between the score's last digit and the coin ring
+constexpr double ring_sprite_size = 80;
+constexpr double ring_height = 48;    // the ring at scale 0.6 around a single digit
+constexpr double ring_side_room = 12; // between the count and the ring on each side
+
+}  // namespace
+
+score_layout score_display_layout(const GameState& g) {
+  static const font_ref big = font("fnt_ui_ingame_big");
+  static const font_ref coins_font = font("fnt_coins");
+  score_layout l;
+  const std::string score = number_to_text(g.points);
+  draw_set_font(big);
+  const double sw = string_width(score);
+  l.score_left = g.scorex - sw / 2;
+  l.score_right = g.scorex + sw / 2;
+  l.score_top = g.scorey;
+  l.score_bottom = g.scorey + string_height(score);
+
+  draw_set_font(coins_font);
+  const double cw = string_width(whole_text(g.coins));
+  const double ring_width = std::max(ring_height, cw + 2 * ring_side_room);
+  l.box_left = l.score_right + coin_box_gap;
+  l.box_right = l.box_left + ring_width;
+  l.ring_x = l.box_left + ring_width / 2;
+  l.ring_y = g.scorey + 32;
+  l.ring_xscale = ring_width / ring_sprite_size;
+  l.ring_yscale = ring_height / ring_sprite_size;
+  l.count_x = l.ring_x - cw / 2;
+  l.count_y = l.ring_y;
+  return l;
+}
+
+bool score_display_shown() { return instance_exists<game_ctrl>() && !instance_exists<countdown_321>(); }
+
 void game_ctrl::on_draw() {
   if (instance_exists<countdown_321>()) return;
   const GameState& g = state();
@@ -172,23 +209,22 @@ void game_ctrl::on_draw() {
   static const font_ref coins_font = font("fnt_coins");
   static const sprite_ref ring = sprite("spr_enemy_mask");
 
-  const std::string score = number_to_text(g.points);
+  const score_layout l = score_display_layout(g);
   draw_set_font(big);
   draw_set_halign(halign::center);
   draw_set_valign(valign::top);
-  draw_text(g.scorex, g.scorey, score, c_white, 1);
+  draw_text(g.scorex, g.scorey, number_to_text(g.points), c_white, 1);
 
-  xcoin = g.scorex + string_width(score) / 2 + 10;
-  ycoin = g.scorey + 32;
-  const std::string coins = whole_text(g.coins);
-  const double cw = string_width(coins);  // measured in the big font, as the ring is placed by it
-  draw_sprite_ext(ring, 0, xcoin + cw / 4 - 3, ycoin, 0.6, 0.6, 0, c_white, 0.2);
-  draw_sprite_ext(ring, 0, xcoin + cw / 4 - 3, ycoin, 0.5, 0.5, 0, g.bg_color, 0.2);
+  xcoin = l.count_x;
+  ycoin = l.count_y;
+  // The outline ring: drawn twice, the second a little smaller in the background colour.
+  draw_sprite_ext(ring, 0, l.ring_x, l.ring_y, l.ring_xscale, l.ring_yscale, 0, c_white, 0.2);
+  draw_sprite_ext(ring, 0, l.ring_x, l.ring_y, l.ring_xscale * 5 / 6, l.ring_yscale * 5 / 6, 0, g.bg_color, 0.2);
 
   draw_set_font(coins_font);
   draw_set_halign(halign::left);
   draw_set_valign(valign::middle);
-  draw_text(xcoin, ycoin, coins, c_white, 1);
+  draw_text(xcoin, ycoin, whole_text(g.coins), c_white, 1);
 }
 
 }  // namespace zb

@@ -9,6 +9,22 @@
 
 namespace zb {
 
+struct GameState;
+
+// Where the score and the coin count are drawn, in room pixels, measured in their own fonts. The
+// coin box starts a clear gap right of the score's drawn width and its ring hugs the count, so a
+// score of 1 with 0 coins never reads as "10"; the achievement pop-up keeps clear of the score.
+struct score_layout {
+  double score_left = 0, score_right = 0, score_top = 0, score_bottom = 0;
+  double box_left = 0, box_right = 0;     // the coin ring's outer edges
+  double ring_x = 0, ring_y = 0;          // the ring's centre
+  double ring_xscale = 0, ring_yscale = 0;
+  double count_x = 0, count_y = 0;        // left end and vertical centre of the coin count
+};
+score_layout score_display_layout(const GameState& g);
+// Whether the score is on the screen: in the game room once the countdown has gone.
+bool score_display_shown();
+
 class game_ctrl : public instance {
   ZB_KIND(game_ctrl, instance)
  public:

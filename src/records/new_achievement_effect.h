@@ -22,6 +22,14 @@ class new_achievement_effect : public instance {
     out.field("ytarget", ytarget);
   }
 
+  // Where the band, the icon and the texts go this frame, in room pixels.
+  struct layout {
+    double xi = 0, xt = 0;  // the icon's centre and the texts' left end
+    double y = 0;           // added to the pop-up's y
+    double band_left = 0, band_right = 0, top = 0, bottom = 0;
+  };
+  layout place() const;
+
   int n = 0;
   std::string title, caption;
   int die = 0;

@@ -7,6 +7,7 @@
 #include "play/game_ctrl.h"
 #include "play/player.h"
 #include "play/slowmotion_effect.h"
+#include "core/game_state.h"
 #include "support/scenario.h"
 
 namespace zb {
@@ -170,6 +171,35 @@ TEST(game_ctrl, neither_score_nor_coin_count_is_drawn_while_the_countdown_runs) 
   s.run(1);
   EXPECT_GT(ctrl->xcoin, 640);
   EXPECT_DOUBLE_EQ(ctrl->ycoin, state().scorey + 32);
+}
+
+// The coin box starts a clear gap right of the score at every width, and the ring grows with its
+// own number, centred on it, instead of being placed by the score's font.
+TEST(game_ctrl, the_coin_box_keeps_clear_of_the_score_and_hugs_its_count) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start + 1);
+  s.run_until([&] { return !s.w().exists<countdown_321>(); }, 200);
+  const game_ctrl* ctrl = s.w().first<game_ctrl>();
+  ASSERT_NE(ctrl, nullptr);
+  GameState& g = state();
+  double ring_for_one_digit = 0;
+  for (double points : {1.0, 10.0, 1000.0, 1000000.0, 1e15}) {
+    for (double coins : {0.0, 9.0, 99.0, 12345.0}) {
+      SCOPED_TRACE(testing::Message() << points << " points, " << coins << " coins");
+      g.points = points;
+      g.coins = coins;
+      s.run(1);
+      const score_layout l = score_display_layout(g);
+      EXPECT_GE(l.box_left, l.score_right + 8) << "a clear gap after the score's last digit";
+      EXPECT_DOUBLE_EQ(ctrl->xcoin, l.count_x) << "the count is drawn where the layout says";
+      EXPECT_GT(l.count_x, l.box_left + 4);
+      EXPECT_NEAR(l.ring_x, (l.box_left + l.box_right) / 2, 1e-9);
+      const double count_right = 2 * l.ring_x - l.count_x;  // centred in its ring
+      EXPECT_LT(count_right, l.box_right - 4);
+      if (coins == 0) ring_for_one_digit = l.box_right - l.box_left;
+      if (coins == 12345) EXPECT_GT(l.box_right - l.box_left, ring_for_one_digit + 40) << "the ring grows with its number";
+    }
+  }
 }
 
 TEST(game_ctrl, the_score_trembles_with_the_players_speed_and_rests_without_one) {

@@ -2,12 +2,15 @@
 // save, and that nothing a player earned is lost when a file goes bad.
 #include <fstream>
 
+#include "gameover/countdown_321.h"
+#include "gameover/game_continue.h"
 #include "gameover/pause.h"
 #include "platform/highscore_table.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "platform/secure_map.h"
 #include "platform/storage_settings.h"
+#include "play/game_ctrl.h"
 #include "play/player.h"
 #include "records/datamap.h"
 #include "records/local_data.h"
@@ -295,6 +298,38 @@ TEST(achievement_popup, takes_its_texts_stays_two_seconds_then_rises_away) {
   s.run(1);
   EXPECT_EQ(popup(second), nullptr);
   EXPECT_EQ(popup(first), nullptr);
+}
+
+// Over the play field and over the game-over panel the pop-up never hides the score, whatever the
+// score's width and the achievement's texts.
+TEST(achievement_popup, keeps_clear_of_the_score_during_play_and_on_the_panel) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  ASSERT_TRUE(s.run_until([&] { return !s.w().exists<countdown_321>() && s.w().exists<game_ctrl>(); }, 300));
+  GameState& g = state();
+  int id = 0;  // each grant a new achievement: a granted one shows no second pop-up
+  for (bool panel : {false, true}) {
+    if (panel) {
+      ASSERT_TRUE(s.run_until([&] { return s.w().exists<game_continue>(); }, 3000));
+    }
+    for (double points : {1.0, 1000.0, 1000000.0, 1e12}) {
+      for (int k = 0; k < 3; ++k, id = (id + 5) % ac_n) {
+        SCOPED_TRACE(testing::Message() << (panel ? "panel, " : "play, ") << points << " points, id " << id);
+        g.points = points;
+        new_achievement(id);
+        s.run(25);
+        const auto* e = s.w().nth<new_achievement_effect>(s.w().count<new_achievement_effect>() - 1);
+        ASSERT_NE(e, nullptr);
+        const score_layout sl = score_display_layout(g);
+        const new_achievement_effect::layout pl = e->place();
+        const bool apart = pl.band_right <= sl.score_left || pl.band_left >= sl.box_right ||
+                           pl.bottom <= sl.score_top || pl.top >= sl.score_bottom;
+        EXPECT_TRUE(apart) << "band " << pl.band_left << ".." << pl.band_right << " x " << pl.top << ".."
+                           << pl.bottom << ", score " << sl.score_left << ".." << sl.box_right << " x "
+                           << sl.score_top << ".." << sl.score_bottom;
+        EXPECT_GE(pl.xi - e->sprite_index->width / 2.0, 0) << "the icon stays on the screen";
+      }
+    }
+  }
 }
 
 TEST(play_time, counts_while_a_player_exists_and_neither_in_the_menu_nor_in_a_pause) {
