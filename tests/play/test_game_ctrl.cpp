@@ -197,7 +197,9 @@ TEST(game_ctrl, the_coin_box_keeps_clear_of_the_score_and_hugs_its_count) {
       const double count_right = 2 * l.ring_x - l.count_x;  // centred in its ring
       EXPECT_LT(count_right, l.box_right - 4);
       if (coins == 0) ring_for_one_digit = l.box_right - l.box_left;
-      if (coins == 12345) EXPECT_GT(l.box_right - l.box_left, ring_for_one_digit + 40) << "the ring grows with its number";
+      if (coins == 12345) {
+        EXPECT_GT(l.box_right - l.box_left, ring_for_one_digit + 40) << "the ring grows with its number";
+      }
     }
   }
 }
