@@ -16,6 +16,7 @@
 
 #include "platform/draw_internal.h"
 #include "platform/log.h"
+#include "platform/portable_math.h"
 
 namespace zb {
 namespace draw_detail {
@@ -87,9 +88,8 @@ SDL_BlendMode blend_mode() { return state().additive ? SDL_BLENDMODE_ADD : SDL_B
 
 placement::placement(double x_, double y_, double xs, double ys, double angle_degrees)
     : x(x_), y(y_), xscale(xs), yscale(ys) {
-  double a = angle_degrees * M_PI / 180.0;
-  cos_a = std::cos(a);
-  sin_a = std::sin(a);
+  cos_a = math::dcos(angle_degrees);
+  sin_a = math::dsin(angle_degrees);
 }
 
 SDL_FPoint placement::at(double local_x, double local_y) const {
@@ -420,7 +420,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha) {
   if (defer([=] { draw_line_width(x1, y1, x2, y2, width, color, alpha); })) return;
   if (!live()) return;
-  double dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
+  double dx = x2 - x1, dy = y2 - y1, length = math::hypot(dx, dy);
   if (length == 0 || width <= 0) return;
   double ox, oy;
   bind_target(ox, oy);

@@ -1,5 +1,7 @@
 #include "platform/ease.h"
 
+#include "platform/portable_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,17 +14,17 @@ double ease_value(ease curve, double t) {
     case ease::linear:
       return t;
     case ease::in_out_sine:
-      return -(std::cos(std::numbers::pi * t) - 1) / 2;
+      return -(math::cos(std::numbers::pi * t) - 1) / 2;
     case ease::in_out_cubic:
-      return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+      return t < 0.5 ? 4 * t * t * t : 1 - math::pow_int(-2 * t + 2, 3) / 2;
     case ease::in_out_back: {
       constexpr double s = 1.70158 * 1.525;  // Penner's overshoot, scaled for the in-out form
-      return t < 0.5 ? (std::pow(2 * t, 2) * ((s + 1) * 2 * t - s)) / 2
-                     : (std::pow(2 * t - 2, 2) * ((s + 1) * (t * 2 - 2) + s) + 2) / 2;
+      return t < 0.5 ? (math::pow_int(2 * t, 2) * ((s + 1) * 2 * t - s)) / 2
+                     : (math::pow_int(2 * t - 2, 2) * ((s + 1) * (t * 2 - 2) + s) + 2) / 2;
     }
     case ease::in_out_circ:
-      return t < 0.5 ? (1 - std::sqrt(1 - std::pow(2 * t, 2))) / 2
-                     : (std::sqrt(1 - std::pow(-2 * t + 2, 2)) + 1) / 2;
+      return t < 0.5 ? (1 - std::sqrt(1 - math::pow_int(2 * t, 2))) / 2
+                     : (std::sqrt(1 - math::pow_int(-2 * t + 2, 2)) + 1) / 2;
   }
   return t;
 }

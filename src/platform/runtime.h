@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/draw.h"
+#include "platform/portable_math.h"
 #include "platform/trace_writer.h"
 #include "platform/world.h"
 
@@ -78,15 +79,15 @@ inline bool on_browser() { return rt().platform == platform_kind::os_browser; }
 inline bool on_desktop() { return !on_phone() && !on_browser(); }
 
 // Geometry in the game's conventions: degrees counter-clockwise, y down.
-inline double dcos(double deg) { return std::cos(deg * std::numbers::pi / 180); }
-inline double dsin(double deg) { return std::sin(deg * std::numbers::pi / 180); }
+inline double dcos(double deg) { return math::dcos(deg); }
+inline double dsin(double deg) { return math::dsin(deg); }
 inline double lengthdir_x(double len, double deg) { return len * dcos(deg); }
 inline double lengthdir_y(double len, double deg) { return -len * dsin(deg); }
 inline double point_direction(double x1, double y1, double x2, double y2) {
-  double d = std::atan2(-(y2 - y1), x2 - x1) * 180 / std::numbers::pi;
+  double d = math::atan2(-(y2 - y1), x2 - x1) * 180 / std::numbers::pi;
   return d < 0 ? d + 360 : d;
 }
-inline double point_distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+inline double point_distance(double x1, double y1, double x2, double y2) { return math::hypot(x2 - x1, y2 - y1); }
 // Rounds to the nearest whole number, a half going to the even neighbour.
 inline double round_even(double v) { return std::nearbyint(v); }
 inline double sign(double v) { return (v > 0) - (v < 0); }

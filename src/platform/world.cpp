@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/portable_math.h"
+
 namespace zb {
 
 namespace {
@@ -259,7 +261,7 @@ instance* world::nearest_of(const kind_info& k, double px, double py) const {
   double best_d = std::numeric_limits<double>::infinity();
   for (instance* p : members(k)) {
     if (!p->active()) continue;
-    const double d = std::hypot(p->x - px, p->y - py);
+    const double d = math::hypot(p->x - px, p->y - py);
     if (d < best_d) best_d = d, best = p;
   }
   return best;
@@ -288,7 +290,7 @@ bool world::line_hits(const bbox& b, double x1, double y1, double x2, double y2)
 double world::bbox_distance(const bbox& a, const bbox& b) {
   const double dx = std::max({0.0, b.left - a.right, a.left - b.right});
   const double dy = std::max({0.0, b.top - a.bottom, a.top - b.bottom});
-  return std::hypot(dx, dy);
+  return math::hypot(dx, dy);
 }
 
 instance* world::meeting_of(const kind_info& k, const instance& self, const bbox& box) const {

@@ -6,6 +6,7 @@
 
 #include "core/game_state.h"
 #include "core/number_to_text.h"
+#include "platform/portable_math.h"
 #include "play/text_effect.h"
 #include "records/local_data.h"
 
@@ -72,7 +73,8 @@ void coin::trace_fields(trace_writer& out) const {
 
 double combo_bonus(double combo) {
   if (combo <= 0) return 0;
-  return std::min(100 * std::pow(2.0, combo), bonus_cap);
+  // The chain is a whole count, and the cap is reached long before 64.
+  return std::min(100 * math::pow_int(2.0, static_cast<int>(std::min(combo, 64.0))), bonus_cap);
 }
 
 void collect_coin(coin& c) {
