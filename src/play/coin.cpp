@@ -72,7 +72,7 @@ void coin::trace_fields(trace_writer& out) const {
 }
 
 double combo_bonus(double combo) {
-  if (combo <= 0) return 0;
+  if (!(combo > 0)) return 0;
   // The chain is a whole count, and the cap is reached long before 64.
   return std::min(100 * math::pow_int(2.0, static_cast<int>(std::min(combo, 64.0))), bonus_cap);
 }
