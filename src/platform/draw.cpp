@@ -42,12 +42,60 @@ void bind_target(double& offset_x, double& offset_y) {
   if (SDL_GetRenderTarget(s.renderer) != target) SDL_SetRenderTarget(s.renderer, target);
 }
 
-bool defer(std::function<void()> call) {
+draw_op* defer(draw_op::kind what) {
   draw_state& s = state();
-  if (!s.deferring || !s.surface_stack.empty()) return false;
-  s.deferred.push_back({s.view_x, s.view_y, s.view_angle, s.in_gui, s.additive, std::move(call)});
-  return true;
+  if (!s.deferring || !s.surface_stack.empty()) return nullptr;
+  // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
+  static constexpr draw_op blank{};
+  draw_op& op = s.deferred.emplace_back(blank);
+  op.what = what;
+  op.view_x = s.view_x;
+  op.view_y = s.view_y;
+  op.view_angle = s.view_angle;
+  op.in_gui = s.in_gui;
+  op.additive = s.additive;
+  return &op;
 }
+
+void compose();
+
+namespace {
+// Draws one kept call through the same function that would have drawn it at once.
+void replay(const draw_op& op) {
+  draw_state& s = state();
+  using k = draw_op::kind;
+  switch (op.what) {
+    case k::clear:
+      draw_clear(op.color);
+      break;
+    case k::rectangle:
+      draw_rectangle(op.x, op.y, op.x2, op.y2, op.color, op.alpha, op.flag);
+      break;
+    case k::line:
+      draw_line_width(op.x, op.y, op.x2, op.y2, op.xscale, op.color, op.alpha);
+      break;
+    case k::strip:
+      draw_triangle_strip(std::span(s.deferred_vertices).subspan(op.first, op.count),
+                          static_cast<sprite_ref>(op.asset));
+      break;
+    case k::sprite:
+      (op.flag ? draw_sprite_grey : draw_sprite_ext)(static_cast<sprite_ref>(op.asset), op.frame, op.x, op.y,
+                                                     op.xscale, op.yscale, op.angle, op.color, op.alpha);
+      break;
+    case k::text:
+      set_text_style({static_cast<font_ref>(op.asset), op.h, op.v});
+      draw_text_transformed(op.x, op.y, std::string_view(s.deferred_text).substr(op.first, op.count), op.xscale,
+                            op.yscale, op.angle, op.color, op.alpha);
+      break;
+    case k::surface:
+      draw_surface_ext(op.surface, op.x, op.y, op.xscale, op.yscale, op.angle, op.color, op.alpha);
+      break;
+    case k::compose:
+      compose();
+      break;
+  }
+}
+}  // namespace
 
 void develop() {
   draw_state& s = state();
@@ -67,13 +115,13 @@ void develop() {
   SDL_SetRenderTarget(s.renderer, s.room);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
-  for (const deferred_call& d : s.deferred) {
-    s.view_x = d.view_x;
-    s.view_y = d.view_y;
-    s.view_angle = d.view_angle;
-    s.in_gui = d.in_gui;
-    s.additive = d.additive;
-    d.call();
+  for (const draw_op& op : s.deferred) {
+    s.view_x = op.view_x;
+    s.view_y = op.view_y;
+    s.view_angle = op.view_angle;
+    s.in_gui = op.in_gui;
+    s.additive = op.additive;
+    replay(op);
   }
   s.capturing = before.capturing;
   s.view_x = before.view_x;
@@ -168,8 +216,10 @@ void log_present(double fraction) {
   std::fprintf(s.present_log, "%.0f %lld %.3f\n", us, static_cast<long long>(s.steps_begun), fraction);
 }
 
+}  // namespace
+
 // Puts the room picture onto the screen target, turned about its centre.
-void compose() {
+void draw_detail::compose() {
   draw_state& s = state();
   SDL_SetRenderTarget(s.renderer, s.screen);
   double turn = std::fmod(s.view_angle, 360.0);
@@ -187,7 +237,6 @@ void compose() {
   }
 }
 
-}  // namespace
 
 bool draw_init(const draw_config& config, std::string* error) {
   draw_shutdown();
@@ -274,8 +323,10 @@ void draw_begin_frame(bool capture) {
     debug_log_once("draw-target-left-set", "a surface was still the drawing target at the start of a frame");
     s.surface_stack.clear();
   }
-  // A new frame replaces the kept one, drawn or not.
+  // A new frame replaces the kept one, drawn or not; the buffers keep their room.
   s.deferred.clear();
+  s.deferred_vertices.clear();
+  s.deferred_text.clear();
   s.developed = true;
   s.deferring = s.renderer && !capture;
   if (s.deferring) s.developed = false;
@@ -295,13 +346,13 @@ void draw_set_view(double x, double y, double angle) {
 void draw_begin_gui() {
   draw_state& s = state();
   if (s.in_gui) return;
-  if (!defer(compose) && live()) compose();
+  if (!defer(draw_op::kind::compose) && live()) compose();
   s.in_gui = true;
 }
 
 void draw_end_frame() {
   draw_state& s = state();
-  if (!s.in_gui && !defer(compose) && live()) compose();
+  if (!s.in_gui && !defer(draw_op::kind::compose) && live()) compose();
   s.in_gui = false;
   s.deferring = false;
   if (!s.surface_stack.empty()) {
@@ -385,7 +436,10 @@ int render_surface_height() { return state().render_h; }
 void gpu_set_blendmode_add(bool additive) { state().additive = additive; }
 
 void draw_clear(rgb color) {
-  if (defer([=] { draw_clear(color); })) return;
+  if (draw_op* op = defer(draw_op::kind::clear)) {
+    op->color = color;
+    return;
+  }
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
@@ -394,7 +448,11 @@ void draw_clear(rgb color) {
 }
 
 void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline) {
-  if (defer([=] { draw_rectangle(x1, y1, x2, y2, color, alpha, outline); })) return;
+  if (draw_op* op = defer(draw_op::kind::rectangle)) {
+    op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2;
+    op->color = color, op->alpha = alpha, op->flag = outline;
+    return;
+  }
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
@@ -418,7 +476,11 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
 }
 
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha) {
-  if (defer([=] { draw_line_width(x1, y1, x2, y2, width, color, alpha); })) return;
+  if (draw_op* op = defer(draw_op::kind::line)) {
+    op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2, op->xscale = width;
+    op->color = color, op->alpha = alpha;
+    return;
+  }
   if (!live()) return;
   double dx = x2 - x1, dy = y2 - y1, length = math::hypot(dx, dy);
   if (length == 0 || width <= 0) return;
@@ -433,10 +495,14 @@ void draw_line_width(double x1, double y1, double x2, double y2, double width, r
 
 void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref texture) {
   if (vertices.size() < 3) return;
-  if (defer([kept = std::vector<strip_vertex>(vertices.begin(), vertices.end()), texture] {
-        draw_triangle_strip(kept, texture);
-      }))
+  if (draw_op* op = defer(draw_op::kind::strip)) {
+    std::vector<strip_vertex>& pool = state().deferred_vertices;
+    op->first = static_cast<std::uint32_t>(pool.size());
+    op->count = static_cast<std::uint32_t>(vertices.size());
+    op->asset = texture;
+    pool.insert(pool.end(), vertices.begin(), vertices.end());
     return;
+  }
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
@@ -444,8 +510,8 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
   bool textured = texture && sprite_frame_of(texture, 0, false, frame);
   // Texture coordinates cover the first frame only; clamping keeps them off the next frame.
   auto clamp01 = [](double t) { return t < 0 ? 0.0 : t > 1 ? 1.0 : t; };
-  std::vector<SDL_Vertex> v;
-  v.reserve(vertices.size());
+  static std::vector<SDL_Vertex> v;  // reused: drawing allocates nothing in a steady frame
+  v.clear();
   for (const strip_vertex& s : vertices) {
     SDL_FPoint uv{0, 0};
     if (textured) {
@@ -454,8 +520,8 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
     }
     v.push_back(SDL_Vertex{SDL_FPoint{float(s.x - ox), float(s.y - oy)}, to_sdl(s.color, s.alpha), uv});
   }
-  std::vector<int> indices;
-  indices.reserve((vertices.size() - 2) * 3);
+  static std::vector<int> indices;
+  indices.clear();
   for (int i = 0; i + 2 < static_cast<int>(vertices.size()); ++i) {
     indices.insert(indices.end(), {i, i + 1, i + 2});
   }

@@ -230,11 +230,16 @@ void draw_text(double x, double y, std::string_view text, rgb color, double alph
 void draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
                            double angle, rgb color, double alpha) {
   if (alpha <= 0 || xscale == 0 || yscale == 0) return;
-  if (defer([=, kept = std::string(text), style = current_text_style()] {
-        set_text_style(style);
-        draw_text_transformed(x, y, kept, xscale, yscale, angle, color, alpha);
-      }))
+  if (draw_op* op = defer(draw_op::kind::text)) {
+    std::string& pool = state().deferred_text;
+    op->first = static_cast<std::uint32_t>(pool.size());
+    op->count = static_cast<std::uint32_t>(text.size());
+    pool.append(text);
+    op->asset = current_font, op->h = current_h, op->v = current_v;
+    op->x = x, op->y = y, op->xscale = xscale, op->yscale = yscale, op->angle = angle;
+    op->color = color, op->alpha = alpha;
     return;
+  }
   if (!live()) return;
   baked_font* b = baked_of(current_font);
   SDL_Texture* texture = b ? texture_of(*b) : nullptr;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +20,23 @@ namespace zb::draw_detail {
 // turned by up to 20 degrees still shows room in its corners.
 inline constexpr int room_margin = 200;
 
-// A draw call of a headless frame that nobody has looked at yet, with the state it ran under.
-struct deferred_call {
-  double view_x, view_y, view_angle;
-  bool in_gui, additive;
-  std::function<void()> call;
+// A draw call of a headless frame that nobody has looked at yet, as plain data with the state it
+// ran under. Frames keep them in reused buffers, so a steady frame allocates nothing.
+struct draw_op {
+  enum class kind : std::uint8_t { clear, rectangle, line, strip, sprite, text, surface, compose };
+  kind what = kind::clear;
+  bool in_gui = false, additive = false;
+  bool flag = false;  // a rectangle's outline, a sprite's grey
+  halign h = halign::left;
+  valign v = valign::top;
+  rgb color{};
+  double view_x = 0, view_y = 0, view_angle = 0;
+  // Rectangles and lines: (x, y) to (x2, y2), width in xscale. Sprites, texts and surfaces: at
+  // (x, y), scaled and turned.
+  double x = 0, y = 0, x2 = 0, y2 = 0, xscale = 1, yscale = 1, angle = 0, frame = 0, alpha = 1;
+  const void* asset = nullptr;  // the sprite (sprites, textured strips) or the font (texts)
+  int surface = -1;
+  std::uint32_t first = 0, count = 0;  // a strip's vertices or a text's bytes in the frame's pools
 };
 
 struct draw_state {
@@ -43,7 +55,9 @@ struct draw_state {
   // screen (the death capture, the pause's still picture) or a screenshot is saved.
   bool deferring = false;   // between draw_begin_frame(false) and draw_end_frame
   bool developed = true;    // the kept frame has been drawn (or there is none)
-  std::vector<deferred_call> deferred;
+  std::vector<draw_op> deferred;
+  std::vector<strip_vertex> deferred_vertices;
+  std::string deferred_text;
   bool in_gui = false;
   double view_x = 0, view_y = 0, view_angle = 0;
   bool additive = false;
@@ -66,9 +80,9 @@ draw_state& state();
 // the call draws into a surface, a picture the game keeps and reads later.
 inline bool live() { return state().renderer && (state().capturing || !state().surface_stack.empty()); }
 
-// Keeps a draw call of a deferred frame for later; true when it was kept (the caller stops).
-// Draws into surfaces are never kept: they happen at once.
-bool defer(std::function<void()> call);
+// A new kept draw call of a deferred frame with the current state filled in, for the caller to
+// fill and then stop; nullptr when the call is to be drawn now (draws into surfaces happen at once).
+draw_op* defer(draw_op::kind what);
 // Draws the kept frame onto the screen picture, once, before anything reads the screen.
 void develop();
 

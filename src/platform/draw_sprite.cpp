@@ -166,7 +166,12 @@ void draw_placeholder(sprite_ref spr, const placement& at, double alpha) {
 void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
                      double angle, rgb blend, double alpha, bool grey) {
   if (!spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
-  if (defer([=] { draw_sprite_any(spr, frame, x, y, xscale, yscale, angle, blend, alpha, grey); })) return;
+  if (draw_op* op = defer(draw_op::kind::sprite)) {
+    op->asset = spr, op->frame = frame, op->x = x, op->y = y;
+    op->xscale = xscale, op->yscale = yscale, op->angle = angle;
+    op->color = blend, op->alpha = alpha, op->flag = grey;
+    return;
+  }
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);

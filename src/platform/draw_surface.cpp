@@ -138,7 +138,12 @@ bool surface_save_png(int surface, const std::filesystem::path& file, int x, int
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
                       double alpha) {
   if (xscale == 0 || yscale == 0 || alpha <= 0) return;
-  if (defer([=] { draw_surface_ext(surface, x, y, xscale, yscale, angle, blend, alpha); })) return;
+  if (draw_op* op = defer(draw_op::kind::surface)) {
+    op->surface = surface, op->x = x, op->y = y;
+    op->xscale = xscale, op->yscale = yscale, op->angle = angle;
+    op->color = blend, op->alpha = alpha;
+    return;
+  }
   if (!live()) return;
   auto& stack = state().surface_stack;
   if (!stack.empty() && stack.back() == surface) {
