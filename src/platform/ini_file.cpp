@@ -67,6 +67,10 @@ ini_file& ini_file::operator=(ini_file&&) noexcept = default;
 
 void ini_file::clear() { impl_->ini.Reset(); }
 
+bool ini_file::has_section(std::string_view section) const {
+  return impl_->ini.GetSectionSize(std::string(section).c_str()) >= 0;
+}
+
 bool ini_file::has_key(std::string_view section, std::string_view key) const {
   return impl_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str()) != nullptr;
 }
@@ -123,15 +127,30 @@ std::string ini_file::parse(std::string_view content) {
   return {};
 }
 
-load_source load_ini_file(ini_file& ini, const std::filesystem::path& file) {
-  ini.clear();
-  return load_file_safely(file, [&](std::string_view bytes) { return ini.parse(bytes); });
+namespace {
+
+// Parses, then checks; "" when both pass.
+std::string take_checked(ini_file& into, std::string_view bytes, const ini_check& check) {
+  if (std::string why = into.parse(bytes); !why.empty()) return why;
+  return check ? check(into) : std::string();
 }
 
-bool save_ini_file(const ini_file& ini, const std::filesystem::path& file) {
-  return save_file_safely(file, ini.text(), [](std::string_view bytes) {
+}  // namespace
+
+load_source load_ini_file(ini_file& ini, const std::filesystem::path& file, const ini_check& check) {
+  ini.clear();
+  return load_file_safely(file, [&](std::string_view bytes) {
     ini_file scratch;
-    return scratch.parse(bytes);
+    std::string why = take_checked(scratch, bytes, check);
+    if (why.empty()) ini = std::move(scratch);
+    return why;
+  });
+}
+
+bool save_ini_file(const ini_file& ini, const std::filesystem::path& file, const ini_check& check) {
+  return save_file_safely(file, ini.text(), [&](std::string_view bytes) {
+    ini_file scratch;
+    return take_checked(scratch, bytes, check);
   });
 }
 

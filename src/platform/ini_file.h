@@ -11,6 +11,7 @@
 // parses as INI (lines that are neither sections nor keys are skipped).
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ class ini_file {
   ini_file& operator=(ini_file&&) noexcept;
 
   void clear();
+  bool has_section(std::string_view section) const;
   bool has_key(std::string_view section, std::string_view key) const;
   // The fallback when the key is missing or its value is not a finite number.
   double get_number(std::string_view section, std::string_view key, double fallback) const;
@@ -46,8 +48,13 @@ class ini_file {
   std::unique_ptr<impl> impl_;
 };
 
-// Empties the file, then takes it from disk (or its previous good version).
-load_source load_ini_file(ini_file& ini, const std::filesystem::path& file);
-bool save_ini_file(const ini_file& ini, const std::filesystem::path& file);
+// Says why a file that parses is still not one its program writes, or "" when it is.
+using ini_check = std::function<std::string(const ini_file&)>;
+
+// Empties the file, then takes it from disk (or its previous good version). With a check, a
+// file that fails it is damaged like one that is not text.
+load_source load_ini_file(ini_file& ini, const std::filesystem::path& file, const ini_check& check = {});
+// With a check, the file on disk becomes the backup only when it passes.
+bool save_ini_file(const ini_file& ini, const std::filesystem::path& file, const ini_check& check = {});
 
 }  // namespace zb

@@ -1,21 +1,43 @@
 // Temp file, flush, rename; backup of the previous good version; damaged files moved aside.
 #include "platform/safe_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
 #include "platform/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#endif
+
+// Flags the Windows C library does not know: it has no links, FIFOs or devices to guard against.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef S_ISFIFO
+#define S_ISFIFO(m) false
 #endif
 
 namespace zb {
@@ -23,40 +45,63 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class read_status { ok, missing, error };
+enum class read_status { ok, missing, error, damaged };
 
 struct read_result {
   read_status status = read_status::missing;
-  std::string bytes;  // the content when ok, else why it could not be read
+  std::string bytes;  // the content when ok, else why it could not be read or is no save
 };
 
 std::string errno_text(int error) { return std::generic_category().message(error); }
 
 std::string name_of(const fs::path& file) { return file.filename().string(); }
 
+// Reads a save without ever blocking on a FIFO or reading more than a save can hold: the type
+// and size are those of the opened file itself, so a swap after a check changes nothing.
 read_result read_whole(const fs::path& file) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (status.type() == fs::file_type::not_found) return {read_status::missing, {}};
-  if (ec) return {read_status::error, ec.message()};
-  if (fs::is_directory(status)) return {read_status::error, "it is a folder"};
-
-  std::FILE* in = std::fopen(file.string().c_str(), "rb");
-  if (in == nullptr) return {read_status::error, errno_text(errno)};
+  const int fd = ::open(file.string().c_str(), O_RDONLY | O_BINARY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return {read_status::missing, {}};
+    if (error == ENXIO) return {read_status::damaged, "it is not a regular file"};  // a socket
+    return {read_status::error, errno_text(error)};
+  }
+  struct stat info {};
   read_result result{read_status::ok, {}};
-  char chunk[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) result.bytes.append(chunk, got);
-  if (std::ferror(in)) result = {read_status::error, errno_text(errno)};
-  std::fclose(in);
+  if (::fstat(fd, &info) != 0) {
+    result = {read_status::error, errno_text(errno)};
+  } else if (S_ISDIR(info.st_mode)) {
+    result = {read_status::damaged, "it is a folder"};
+  } else if (!S_ISREG(info.st_mode)) {
+    result = {read_status::damaged, "it is not a regular file"};
+  } else if (static_cast<std::uintmax_t>(info.st_size) > max_save_bytes) {
+    result = {read_status::damaged, "it is " + std::to_string(info.st_size) + " bytes, more than a save can be"};
+  } else {
+    char chunk[4096];
+    for (;;) {
+      const auto got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        result = {read_status::error, errno_text(errno)};
+        break;
+      }
+      if (got == 0) break;
+      result.bytes.append(chunk, static_cast<std::size_t>(got));
+      if (result.bytes.size() > max_save_bytes) {  // it grew while being read
+        result = {read_status::damaged, "it is more bytes than a save can be"};
+        break;
+      }
+    }
+  }
+  ::close(fd);
   return result;
 }
 
-bool sync_to_disk(std::FILE* out) {
+bool sync_to_disk(int fd) {
 #ifdef _WIN32
-  return _commit(_fileno(out)) == 0;
+  return _commit(fd) == 0;
 #else
-  return ::fsync(fileno(out)) == 0;
+  return ::fsync(fd) == 0;
 #endif
 }
 
@@ -73,18 +118,48 @@ void sync_folder(const fs::path& folder) {
 #endif
 }
 
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto put = ::write(fd, bytes.data(), static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1 << 30)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// Creates the temp file fresh: never through a link or into a file someone left at its name.
+// A leftover (a crash, a planted link) is unlinked, which removes a link, never its target.
+int create_fresh(const fs::path& tmp, std::string& why) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_BINARY | O_CLOEXEC;
+  int fd = ::open(tmp.string().c_str(), flags, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(tmp, ec))) {
+      why = "cannot create " + name_of(tmp) + ": a folder is in its place";
+      return -1;
+    }
+    fs::remove(tmp, ec);
+    fd = ::open(tmp.string().c_str(), flags, 0644);
+  }
+  if (fd < 0) why = "cannot create " + name_of(tmp) + ": " + errno_text(errno);
+  return fd;
+}
+
 // Writes the whole file through its temp file; "" on success, else why not.
 std::string write_atomically(const fs::path& file, std::string_view bytes) {
   const fs::path tmp = temp_path(file);
-  std::FILE* out = std::fopen(tmp.string().c_str(), "wb");
-  if (out == nullptr) return "cannot create " + name_of(tmp) + ": " + errno_text(errno);
-
   std::string why;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0 ||
-      !sync_to_disk(out)) {
+  const int fd = create_fresh(tmp, why);
+  if (fd < 0) return why;
+
+  if (!write_all(fd, bytes) || !sync_to_disk(fd)) {
     why = "cannot write " + name_of(tmp) + ": " + errno_text(errno);
   }
-  if (std::fclose(out) != 0 && why.empty()) {
+  if (::close(fd) != 0 && why.empty()) {
     why = "cannot write " + name_of(tmp) + ": " + errno_text(errno);
   }
   std::error_code ec;
@@ -100,22 +175,29 @@ std::string write_atomically(const fs::path& file, std::string_view bytes) {
   return {};
 }
 
+// Says once what became of a damaged file: a save re-reads its file, and a file that cannot be
+// moved aside would otherwise be reported again at every save.
+void report_damage(const fs::path& file, const std::string& why) {
+  if (auto aside = move_aside_damaged(file)) {
+    debug_log(file.string() + " is damaged (" + why + "); kept as " + name_of(*aside));
+  } else {
+    debug_log_once("damaged " + file.string() + why,
+                   file.string() + " is damaged (" + why + ") and could not be moved aside");
+  }
+}
+
 enum class try_outcome { missing, taken, refused };
 
 try_outcome try_load(const fs::path& file, const file_check& take) {
   read_result read = read_whole(file);
   if (read.status == read_status::missing) return try_outcome::missing;
   if (read.status == read_status::error) {
-    debug_log("cannot read " + file.string() + ": " + read.bytes);
+    debug_log_once("read " + file.string() + read.bytes, "cannot read " + file.string() + ": " + read.bytes);
     return try_outcome::refused;
   }
-  const std::string why = take(read.bytes);
+  const std::string why = read.status == read_status::damaged ? read.bytes : take(read.bytes);
   if (why.empty()) return try_outcome::taken;
-  if (auto aside = move_aside_damaged(file)) {
-    debug_log(file.string() + " is damaged (" + why + "); kept as " + name_of(*aside));
-  } else {
-    debug_log(file.string() + " is damaged (" + why + ") and could not be moved aside");
-  }
+  report_damage(file, why);
   return try_outcome::refused;
 }
 
@@ -147,7 +229,8 @@ load_source load_file_safely(const fs::path& file, const file_check& take) {
   const fs::path backup = backup_path(file);
   const try_outcome previous = try_load(backup, take);
   if (previous == try_outcome::taken) {
-    debug_log("loaded " + file.string() + " from its previous version " + name_of(backup));
+    debug_log_once("from backup " + file.string(),
+                   "loaded " + file.string() + " from its previous version " + name_of(backup));
     return load_source::backup;
   }
   if (main == try_outcome::missing && previous == try_outcome::missing) return load_source::none;
@@ -166,8 +249,9 @@ bool save_file_safely(const fs::path& file, std::string_view bytes, const file_c
   if (current.status == read_status::error) {
     return fail("its current content cannot be read (" + current.bytes + ")");
   }
-  if (current.status == read_status::ok) {
-    if (const std::string damage = check(current.bytes); damage.empty()) {
+  if (current.status != read_status::missing) {
+    const std::string damage = current.status == read_status::damaged ? current.bytes : check(current.bytes);
+    if (damage.empty()) {
       if (std::string why = write_atomically(backup_path(file), current.bytes); !why.empty()) {
         return fail(why);
       }
@@ -185,6 +269,79 @@ bool save_file_safely(const fs::path& file, std::string_view bytes, const file_c
   EM_ASM(FS.syncfs(false, function(err) { if (err) console.error('zogbim: saving to IndexedDB failed: ' + err); }););
 #endif
   return true;
+}
+
+output_file::~output_file() { close(); }
+
+void output_file::fail(const std::string& what, int error_number) {
+  if (error_.empty()) error_ = what + " '" + file_.string() + "': " + errno_text(error_number);
+}
+
+bool output_file::open(const fs::path& file) {
+  close();
+  file_ = file;
+  error_.clear();
+  // Following a link is what the user asked for; O_TRUNC and O_CREAT act only on a regular
+  // file or a missing one, so a device stays a device. O_NONBLOCK makes a FIFO with no reader
+  // an error instead of a hang.
+  fd_ = ::open(file.string().c_str(), O_WRONLY | O_CREAT | O_BINARY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    const int error = errno;
+    if (error == ENXIO) error_ = "cannot write '" + file.string() + "': it is a FIFO that no program reads";
+    else fail(error == EISDIR ? "cannot write a folder" : "cannot write", error);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+#ifndef _WIN32
+    if (::ftruncate(fd_, 0) != 0) fail("cannot write", errno);
+#endif
+  }
+#ifndef _WIN32
+  // Writes wait for a slow reader like any other program's would.
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+#endif
+  return error_.empty();
+}
+
+void output_file::write(std::string_view bytes) {
+  if (fd_ < 0 || !error_.empty()) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= (std::size_t{1} << 16)) flush();
+}
+
+void output_file::flush() {
+  if (fd_ >= 0 && error_.empty() && !buffer_.empty() && !write_all(fd_, buffer_)) fail("cannot write", errno);
+  buffer_.clear();
+}
+
+bool output_file::close() {
+  if (fd_ < 0) return error_.empty();
+  flush();
+  if (::close(fd_) != 0) fail("cannot write", errno);
+  fd_ = -1;
+  return error_.empty();
+}
+
+std::string write_user_file(const fs::path& file, std::string_view bytes) {
+  // The file a link leads to, so that the link itself stays.
+  fs::path target = file;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  const fs::file_status status = fs::status(target, ec);
+  if (status.type() == fs::file_type::not_found || fs::is_regular_file(status)) {
+    if (std::string why = write_atomically(target, bytes); !why.empty()) return why + " (for '" + file.string() + "')";
+    return {};
+  }
+  output_file out;
+  if (out.open(file)) out.write(bytes);
+  out.close();
+  return out.error();
 }
 
 }  // namespace zb

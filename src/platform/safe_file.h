@@ -10,7 +10,12 @@
 // empty store. A missing file is an empty store, unless a backup is left (a save folder
 // tidied by hand, or a crash on a platform whose rename is not atomic): then the backup loads.
 // The save folder itself must exist; it is never created here.
+//
+// Only a regular file (or a link to one) of at most max_save_bytes is read; anything else in a
+// save's place (a folder, a FIFO, a device, a huge file) is damaged and moved aside unread. The
+// temp file is created fresh, never through a link or a special file left at its name.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,6 +26,8 @@ namespace zb {
 
 // Says why some bytes are not a valid image of a file, or returns "" when they are. A load's
 // check also takes the bytes into its store, and must leave the store untouched when it refuses.
+inline constexpr std::size_t max_save_bytes = std::size_t{1} << 20;  // saves are a few KiB
+
 using file_check = std::function<std::string(std::string_view bytes)>;
 
 // Where a load found its data.
@@ -45,5 +52,38 @@ std::filesystem::path temp_path(const std::filesystem::path& file);
 // Renames a damaged file to the first free "<file>.damaged-N"; gives the new name, or nothing
 // when the rename failed (the file then stays where it was).
 std::optional<std::filesystem::path> move_aside_damaged(const std::filesystem::path& file);
+
+// A file the program writes for the user (--trace, --record, --screenshot, the game's pictures).
+// A regular file or a new one is written in place (through a link to its target, the link
+// staying); a device or FIFO is written into as it is, never replaced; a FIFO that no one reads
+// and a folder are refused. Writes are buffered; any failure sticks and is told by error().
+class output_file {
+ public:
+  output_file() = default;
+  ~output_file();
+  output_file(const output_file&) = delete;
+  output_file& operator=(const output_file&) = delete;
+
+  bool open(const std::filesystem::path& file);  // false with error() saying why
+  void write(std::string_view bytes);
+  bool close();                                   // flushes; false when anything failed
+  bool is_open() const { return fd_ >= 0; }
+  explicit operator bool() const { return is_open() && error_.empty(); }
+  // "" while every write went through, else the first failure ("cannot write 'x': No space...").
+  const std::string& error() const { return error_; }
+
+ private:
+  void flush();
+  void fail(const std::string& what, int error_number);
+
+  int fd_ = -1;
+  std::filesystem::path file_;
+  std::string buffer_, error_;
+};
+
+// Writes a whole picture or document for the user. A regular file (or a new one) is replaced
+// through a temp file beside it, so a reader never sees half of it; a special file goes through
+// output_file. Returns "" on success, else why not.
+std::string write_user_file(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace zb

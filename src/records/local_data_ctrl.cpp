@@ -1,5 +1,6 @@
 #include "records/local_data_ctrl.h"
 
+#include <limits>
 #include <string>
 
 #include "core/game_state.h"
@@ -40,6 +41,31 @@ constexpr total totals[] = {
 
 local_data_ctrl* controller() { return instance_first<local_data_ctrl>(); }
 
+// The records file is plain text on purpose, so an edited file is welcome as long as it could
+// have come from the game: every key a save writes, each with a value a save could write. A file
+// cut short or replaced by other text fails this and is kept aside instead of being saved over.
+std::string records_damage(const ini_file& ini) {
+  if (!ini.has_section(section)) return std::string("it has no [") + section + "] section";
+  const auto check = [&](const std::string& key, const value_rule& rule) -> std::string {
+    if (!ini.has_key(section, key)) return "the key " + key + " is missing";
+    const double v = ini.get_number(section, key, std::numeric_limits<double>::quiet_NaN());
+    if (!follows(v, rule)) return "the key " + key + " holds '" + ini.get_text(section, key, "") + "', which the game never writes";
+    return {};
+  };
+  for (int id = 0; id < ac_n; ++id) {
+    // Files from before the last achievement existed lack its flag; it loads as not achieved.
+    if (id == ac_n - 1 && !ini.has_key(section, indexed("ac", id))) continue;
+    if (std::string why = check(indexed("ac", id), a_flag); !why.empty()) return why;
+  }
+  for (int pos = 1; pos <= highscore_table::capacity; ++pos) {
+    if (std::string why = check(indexed("hs_v", pos), any_count); !why.empty()) return why;
+    if (!ini.has_key(section, indexed("hs_t", pos))) return "the key " + indexed("hs_t", pos) + " is missing";
+  }
+  for (const total& t : totals)
+    if (std::string why = check(t.key, any_count); !why.empty()) return why;
+  return {};
+}
+
 
 }  // namespace
 
@@ -50,7 +76,7 @@ highscore_table& local_highscores() {
 
 void init_local_data(local_data_ctrl& c) {
   ini_file ini;
-  load_ini_file(ini, records_file());
+  load_ini_file(ini, records_file(), records_damage);
   const auto get = [&](const char* key, double fallback) { return ini.get_number(section, key, fallback); };
   for (int id = 0; id < ac_n; ++id) c.ac[id] = stored_number(get, indexed("ac", id).c_str(), 0, a_flag);
   highscore_table& table = local_highscores();
@@ -69,7 +95,7 @@ void change_local_data() {
   // Every key of the game is written from memory, in the game's order, into the file as it is
   // now, so keys and sections the game does not know survive the save.
   ini_file ini;
-  load_ini_file(ini, records_file());
+  load_ini_file(ini, records_file(), records_damage);
   for (int id = 0; id < ac_n; ++id) {
     ini.set_number(section, indexed("ac", id), c->ac[id]);
     debug_log(indexed("ac", id) + " = " + std::to_string(static_cast<int>(c->ac[id])));
@@ -80,7 +106,7 @@ void change_local_data() {
     ini.set_text(section, indexed("hs_t", pos), table.name_at(pos));
   }
   for (const total& t : totals) ini.set_number(section, t.key, state().*t.field);
-  save_ini_file(ini, records_file());
+  save_ini_file(ini, records_file(), records_damage);
 }
 
 void new_achievement(int id) {

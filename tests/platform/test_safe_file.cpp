@@ -150,15 +150,6 @@ TEST_F(safe_file_test, FailedSaveKeepsTheOldFileReportsOnceAndReturnsFalse) {
       {"temp file cannot be created", "zogbim_data.json", true,
        [](const save_folder& f) { fs::create_directory(f / "zogbim_data.json.tmp"); },
        [](const save_folder& f) { fs::remove(f / "zogbim_data.json.tmp"); }},
-      {"disk full", "zogbim_data.json", true,
-       [](const save_folder& f) {
-         std::error_code ec;
-         fs::create_symlink("/dev/full", f / "zogbim_data.json.tmp", ec);
-       },
-       [](const save_folder& f) { fs::remove(f / "zogbim_data.json.tmp"); }},
-      {"current file cannot be read", "zogbim_data.json", false,
-       [](const save_folder& f) { fs::create_directory(f / "zogbim_data.json"); },
-       [](const save_folder& f) { fs::remove(f / "zogbim_data.json"); }},
   };
   for (const save_fault& fault : faults) {
     SCOPED_TRACE(fault.name);

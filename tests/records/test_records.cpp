@@ -16,6 +16,7 @@
 #include "records/local_data.h"
 #include "records/local_data_ctrl.h"
 #include "records/new_achievement_effect.h"
+#include "support/records_file.h"
 #include "support/scenario.h"
 
 namespace zb {
@@ -245,7 +246,7 @@ TEST(records_file, damaged_files_are_moved_aside_and_the_good_data_kept) {
 
 TEST(records_file, a_save_keeps_what_the_game_does_not_know_and_logs_every_flag) {
   test::temp_dir d;
-  std::ofstream(records(d)) << "[zogbim_data]\nac[2] = 1\nfrom_a_newer_version = keep me\n[other]\nx = 1\n";
+  std::ofstream(records(d)) << test::full_records_file().text() << "[zogbim_data]\nac[2] = 1\nfrom_a_newer_version = keep me\n[other]\nx = 1\n";
   booted b(d);
   debug_log_capture(true);
   new_achievement(1);

@@ -10,6 +10,7 @@
 #include "records/local_data.h"
 #include "records/local_data_ctrl.h"
 #include "records/local_highscore_item.h"
+#include "support/records_file.h"
 #include "support/scenario.h"
 #include "ui/buttons.h"
 #include "ui/slide_up_buttons.h"
@@ -67,7 +68,7 @@ TEST(highscore_screen, values_carry_thousands_separators_and_arrows_do_nothing) 
 TEST(achievement_screen, shows_achieved_ids_apart_and_fixes_flags_when_built) {
   test::temp_dir d;
   {
-    ini_file ini;
+    ini_file ini = test::full_records_file();
     ini.set_number("zogbim_data", "ac[3]", 1);
     ini.set_number("zogbim_data", "ac[25]", 1);
     ASSERT_TRUE(save_ini_file(ini, d.path() / "zogbim_local_data.ini"));
