@@ -88,8 +88,8 @@ void screenshot_share::prepare() {
   draw_surface_ext(g.screenshot_surface, -cut.left, -cut.top, 1, 1, 0, c_white, 1);
   surface_reset_target();
 
-  const bool saved_small = surface_save_png(g.screenshot_small_surface, screenshot_small_file(), 0, 0, sw, sh);
-  surface_save_png(g.screenshot_surface, screenshot_file(), 0, 0, w, h);
+  const bool saved_small = surface_save_png(g.screenshot_small_surface, screenshot_small_file(), 0, 0, sw, sh, true);
+  surface_save_png(g.screenshot_surface, screenshot_file(), 0, 0, w, h, true);
   // Without its file (the surfaces were lost, nothing renders) the card stays empty, and the
   // share buttons never share.
   if (!saved_small) return;

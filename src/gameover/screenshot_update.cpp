@@ -21,14 +21,9 @@ void screenshot_update() {
   for (int attempt = 0; attempt < capture_attempts; ++attempt) {
     if (!surface_exists(g.screenshot_surface)) g.screenshot_surface = surface_create(w, h);
     if (!render_surface_exists() || !surface_exists(g.screenshot_surface)) continue;
+    // The copy lays the screen over opaque black and the pictures are saved opaque; an additive
+    // black fill would leave the alpha channel as it was.
     surface_copy_screen(g.screenshot_surface);
-    // Adding black leaves every colour as it is and makes the alpha channel fully opaque, so
-    // the saved picture shows no holes where the room was drawn translucent.
-    surface_set_target(g.screenshot_surface);
-    gpu_set_blendmode_add(true);
-    draw_rectangle(0, 0, room_width(), room_height(), c_black, 1);
-    gpu_set_blendmode_add(false);
-    surface_reset_target();
     return;
   }
 }

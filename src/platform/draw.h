@@ -97,7 +97,10 @@ void surface_reset_target();
 // surface holds it: the whole picture at render_surface_width() x render_surface_height().
 void surface_copy_screen(int surface);
 // Saves the part of the rectangle that lies on the surface; false (logged) when none does.
-bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height);
+// With `opaque`, every pixel is written at full opacity: pictures of the screen, which the software
+// renderer's rounded blending can leave a step short of opaque where translucent drawing met.
+bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height,
+                      bool opaque = false);
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
                       double alpha);
 int render_surface_width();   // the surface the game is drawn into (1280 x 720 unless resized)

@@ -110,12 +110,18 @@ void surface_copy_screen(int surface) {
   SDL_Rect part{0, 0, st.render_w, st.render_h};
   SDL_Texture* before = SDL_GetRenderTarget(st.renderer);
   SDL_SetRenderTarget(st.renderer, t);
-  SDL_SetTextureBlendMode(st.screen, SDL_BLENDMODE_NONE);
+  // The picture as the player saw it: over the black of the window, so every pixel is opaque
+  // even where the screen kept some transparency (corners a turned view left undrawn, translucent
+  // drawing over them).
+  SDL_SetRenderDrawColor(st.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(st.renderer);
+  SDL_SetTextureBlendMode(st.screen, SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(st.renderer, st.screen, nullptr, &part);
   SDL_SetRenderTarget(st.renderer, before);
 }
 
-bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height) {
+bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height,
+                      bool opaque) {
   surface_slot* s = slot_of(surface);
   if (!s) {
     debug_log("surface_save_png: surface " + std::to_string(surface) + " does not exist");
@@ -132,7 +138,10 @@ bool surface_save_png(int surface, const std::filesystem::path& file, int x, int
     return false;
   }
   std::vector<std::uint8_t> rgba;
-  return read_pixels(t, part, rgba) && write_png(file, part.w, part.h, rgba.data());
+  if (!read_pixels(t, part, rgba)) return false;
+  if (opaque)
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return write_png(file, part.w, part.h, rgba.data());
 }
 
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,

@@ -1,6 +1,6 @@
 // The shrink-out of a dismissed screen object: once its `die` is 1 it shrinks a little further
 // every step, wobbling, and is destroyed when its scale passes below zero (from full size on the
-// eleventh step).
+// eleventh step). A mirrored object shrinks by the size of its scale and keeps its side.
 #pragma once
 #include "platform/runtime.h"
 

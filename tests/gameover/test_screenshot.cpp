@@ -51,6 +51,17 @@ double white_share(const std::filesystem::path& file) {
   return double(white) / (std::size_t(w) * h);
 }
 
+// How many pixels of a picture are not fully opaque; -1 when the file is no picture.
+long translucent_pixels(const std::filesystem::path& file) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* rgba = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+  if (!rgba) return -1;
+  long n = 0;
+  for (std::size_t i = 0; i < std::size_t(w) * h; ++i) n += rgba[i * 4 + 3] != 255;
+  stbi_image_free(rgba);
+  return n;
+}
+
 // A game lost at frame 100 at (death_x, below the water line), scoring `points`.
 struct lost_game {
   lost_game(std::string script, double death_x = 640, double points = 25000, double coins = 0,
@@ -233,6 +244,41 @@ TEST(screenshot, a_continue_sends_the_card_and_the_share_buttons_away) {
   EXPECT_FALSE(g.s.w().exists<screenshot_share>());
   EXPECT_FALSE(g.s.w().exists<screenshot_share_button>());
   EXPECT_FALSE(g.s.w().exists<screenshot_share_button_flying>());
+}
+
+// Deaths in the middle and at both edges, with the view turned by the steering: every pixel of
+// both saved pictures is opaque, also where the turned room left the screen's corners undrawn.
+TEST(screenshot, every_pixel_of_the_saved_death_pictures_is_opaque) {
+  for (double death_x : {100.0, 640.0, 1180.0}) {
+    SCOPED_TRACE(death_x);
+    lost_game g("60 key_down right\n" + tap(settled, button_x, button_y), death_x);
+    g.run_to(settled + 6);
+    ASSERT_NE(g.card(), nullptr);
+    ASSERT_EQ(g.card()->active, 1);
+    EXPECT_EQ(translucent_pixels(g.s.save_dir() / "death_screenshot.png"), 0);
+    EXPECT_EQ(translucent_pixels(g.s.save_dir() / "death_screenshot_small.png"), 0);
+  }
+}
+
+// A continue sends the mirrored flying button (left half) away by shrinking, like the others.
+TEST(screenshot, the_mirrored_flying_button_shrinks_away_at_a_continue) {
+  lost_game g("200 key_down enter\n201 key_up enter\n", 200, 100, 20);
+  g.run_to(201);
+  const screenshot_share_button_flying* b = g.s.w().first<screenshot_share_button_flying>();
+  ASSERT_NE(b, nullptr);
+  ASSERT_LT(b->image_xscale, -0.5);
+  const std::int64_t id = b->id;
+  int steps = 0;
+  double last = -b->image_xscale;
+  while (const auto* f = g.s.w().find<screenshot_share_button_flying>(id)) {
+    EXPECT_LE(f->image_xscale, 0) << "it stays mirrored";
+    EXPECT_LT(-f->image_xscale, last + 1e-9);
+    EXPECT_DOUBLE_EQ(f->image_yscale, -f->image_xscale);
+    last = -f->image_xscale;
+    g.s.run(1);
+    ASSERT_LT(++steps, 30);
+  }
+  EXPECT_GE(steps, 10) << "shrinks over about eleven steps instead of vanishing at once";
 }
 
 TEST(screenshot, on_a_phone_with_a_smaller_surface_the_pictures_show_the_whole_room_scaled_down) {
