@@ -83,7 +83,9 @@ void game_init::on_create() {
 void game_init::on_alarm_0() {
   int display_w = 0, display_h = 0;
   draw_display_size(display_w, display_h);
-  if (display_w < 481) instance_create<frameskip>(0, 0);
+  // Small displays thin their drawing by themselves; a saved low-performance choice is applied
+  // too, so the setting and the game agree from the first frame.
+  if (display_w < 481 || state().fps_skip == 1) instance_create<frameskip>(0, 0);
   scale_game_android();
   room_goto_next();
 }

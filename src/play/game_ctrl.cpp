@@ -14,6 +14,7 @@
 #include "gameover/howtoplay_text.h"
 #include "gameover/pause.h"
 #include "play/block.h"
+#include "play/low_performance_notice.h"
 #include "play/player.h"
 #include "play/slowmotion_effect.h"
 #include "play/water_inback.h"
@@ -26,6 +27,8 @@ ZB_REGISTER_KIND(game_ctrl);
 void build_ro_game() { instance_create<game_ctrl>(0, 0); }
 
 namespace {
+
+constexpr double slow_watch_seconds = 4;  // how long the rate must stay low before drawing is thinned
 
 constexpr double max_view_tilt = 18;  // degrees either way
 
@@ -111,7 +114,12 @@ void game_ctrl::on_step() {
   shake_score();
   if (keyboard_check_pressed(vk_backspace) && instance_exists<player>() && !instance_exists<pause>())
     instance_create<pause>(0, 0);
-  if (frame_rate_low() && state().fps_skip == 0 && alarm[10] < 0) alarm[10] = room_speed() * 2;
+  // A dip counts only when it lasts: the watch is called off as soon as the rate recovers, so
+  // another program busy for a second does not switch the game's drawing for good.
+  if (!frame_rate_low())
+    alarm[10] = -1;
+  else if (state().fps_skip == 0 && alarm[10] < 0)
+    alarm[10] = room_speed() * slow_watch_seconds;
 }
 
 void game_ctrl::tilt_view() {
@@ -147,11 +155,12 @@ void game_ctrl::shake_score() {
 bool game_ctrl::frame_rate_low() const { return rt().measured_fps < room_speed() - 10; }
 
 void game_ctrl::on_alarm_10() {
-  // Still slow after two seconds: switch to low-performance drawing and remember it.
+  // Slow all along: switch to low-performance drawing, remember it and say so.
   if (frame_rate_low() && !instance_exists<frameskip>()) {
     instance_create<frameskip>(0, 0);
     state().fps_skip = 1;
     change_datamap();
+    instance_create<low_performance_notice>(0, 0);
   }
 }
 

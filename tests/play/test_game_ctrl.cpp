@@ -5,7 +5,9 @@
 #include "gameover/countdown_321.h"
 #include "gameover/pause.h"
 #include "play/game_ctrl.h"
+#include "play/low_performance_notice.h"
 #include "play/player.h"
+#include "records/datamap.h"
 #include "play/slowmotion_effect.h"
 #include "core/game_state.h"
 #include "support/scenario.h"
@@ -114,28 +116,56 @@ TEST(game_ctrl, a_room_started_at_another_rate_runs_at_50_within_two_steps) {
   EXPECT_DOUBLE_EQ(s.w().room_speed, 50);
 }
 
-TEST(game_ctrl, a_frame_rate_more_than_10_below_room_speed_for_two_seconds_switches_to_frame_skipping) {
+// Only a rate that stays low for four seconds switches: a dip that recovers in between, even one
+// that comes back, starts the watch afresh. The switch is said on screen and saved.
+TEST(game_ctrl, a_frame_rate_that_stays_more_than_10_below_room_speed_switches_to_frame_skipping) {
   struct row {
     const char* script;
     bool switches;
   };
-  for (const row r : {row{"20 fps 39\n", true}, row{"20 fps 40\n", false}, row{"20 fps 30\n80 fps 48\n", false}}) {
+  for (const row r : {row{"20 fps 39\n", true}, row{"20 fps 40\n", false}, row{"20 fps 30\n80 fps 48\n", false},
+                      row{"20 fps 30\n170 fps 48\n", false},  // three seconds slow: a busy moment
+                      row{"20 fps 30\n120 fps 50\n121 fps 30\n", false}}) {
     test::scenario s(test::scenario_options().room("ro_game").script(r.script));
     s.run(game_start + 20);
-    s.run(110);
+    s.run(210);
     EXPECT_EQ(s.w().exists<frameskip>(), r.switches) << r.script;
     EXPECT_EQ(state().fps_skip, r.switches ? 1 : 0) << r.script;
+    EXPECT_EQ(s.w().exists<low_performance_notice>(), r.switches) << r.script;
     if (std::string(r.script) == "20 fps 40\n") {
       EXPECT_EQ(static_cast<int>(s.w().first<game_ctrl>()->alarm[10]), -1) << "never armed";
+    }
+    if (r.switches) {
+      s.run(250);
+      EXPECT_FALSE(s.w().exists<low_performance_notice>()) << "the notice is brief";
     }
   }
 }
 
 TEST(game_ctrl, the_automatic_switch_is_saved_with_the_settings) {
   test::scenario s(test::scenario_options().room("ro_game").script("20 fps 20\n"));
-  s.run(game_start + 130);
+  s.run(game_start + 230);
   ASSERT_EQ(state().fps_skip, 1);
   EXPECT_TRUE(std::filesystem::exists(s.save_dir() / "zogbim_data.json"));
+}
+
+// The saved choice is applied at the next start: the game thins its drawing and the switch reads
+// the same; a saved high-performance choice starts without the skipper.
+TEST(game_ctrl, the_low_performance_setting_survives_a_restart_and_is_applied) {
+  test::temp_dir saves;
+  for (int saved : {1, 0}) {
+    SCOPED_TRACE(saved);
+    {
+      test::scenario s(test::scenario_options().saves_in(saves.path()));
+      s.run(game_start);
+      state().fps_skip = saved;
+      change_datamap();
+    }
+    test::scenario s(test::scenario_options().room("ro_game").saves_in(saves.path()));
+    s.run(game_start + 1);
+    EXPECT_EQ(state().fps_skip, saved);
+    EXPECT_EQ(s.w().exists<frameskip>(), saved == 1);
+  }
 }
 
 TEST(game_ctrl, back_pauses_only_with_a_player_and_never_twice) {
