@@ -12,6 +12,7 @@ void shop_button::on_create() {
   image_speed = 0;
   image_index = 0;
   depth = -10;
+  focus = focus_role::first;
   alarm[0] = 3;
 }
 

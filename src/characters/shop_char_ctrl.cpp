@@ -36,6 +36,8 @@ void shop_char_ctrl::on_create() {
   }
   // The strip opens on "Random", whatever the current character.
   instance_create<shop_camera>(w / 2, h / 2).snap = slot;
+  // The arrow keys scroll the strip here; the focus keeps to the play button.
+  rt().focus.horizontal = false;
   instance_create<shop_button>(w / 2, 2 * h);
   instance_create<shop_key>(w / 2 + key_offset, h / 2);
   instance_create<shop_key>(w / 2 - key_offset, h / 2).image_xscale = -1;

@@ -70,6 +70,8 @@ double gift_price() {
 
 void unlock_new_character::on_create() {
   instance_create<unlock_new_character_gift>(room_width() / 2, room_height() / 2);
+  // Held with a key or the pad as with a finger; the panel behind it waits meanwhile.
+  focus = focus_role::alone;
 
   static const sprite_ref box = sprite("spr_unlock_new_character");
   depth = -50000;  // over the game-over panel and its buttons
@@ -175,6 +177,13 @@ void unlock_new_character::burst() {
     piece.image_angle = image_angle;
     piece.grv = 0.8;
   }
+}
+
+bbox unlock_new_character::focus_bounds() const {
+  if (open() || !my_sprite) return {};
+  const double cx = view().x + view().width / 2, cy = room_height() / 2;
+  const double hw = my_sprite->width * my_sprite_xscale / 2, hh = my_sprite->height * my_sprite_yscale / 2;
+  return {cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
 void unlock_new_character::on_draw() {

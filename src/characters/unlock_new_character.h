@@ -17,6 +17,8 @@ class unlock_new_character : public instance {
   void on_alarm_1() override;
   void on_step() override;
   void on_draw() override;
+  bbox focus_bounds() const override;  // the box, until it is open
+  bool focus_holds() const override { return true; }
   void trace_fields(trace_writer& out) const override {
     out.field("clicks_left", clicks_left);
     out.field("new_chr", new_chr);

@@ -56,6 +56,7 @@ void dismiss_all() {
 void game_continue::on_create() {
   panel_object::on_create();
   sprite_index = sprite("spr_game_continue");
+  focus = focus_role::first;  // Enter continues or starts anew, as a tap on the panel does
   image_speed = 0;
   draw_scale = 1;
   cond = state().coins >= continue_price ? 1 : 0;

@@ -38,6 +38,7 @@ void say_beside(double x, double y, const std::string& txt) {
 void game_end_text::on_create() {
   panel_object::on_create();
   sprite_index = sprite("spr_game_end_text");
+  focus = focus_role::control;  // it opens a due gift
   i = 0;
   txt.clear();
   draw_scale = 1;

@@ -9,6 +9,7 @@ ZB_REGISTER_KIND(game_restart_button);
 void game_restart_button::on_create() {
   panel_object::on_create();
   sprite_index = sprite("spr_game_restart");
+  focus = focus_role::control;
   image_speed = 0;
 }
 

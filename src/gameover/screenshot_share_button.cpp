@@ -28,6 +28,7 @@ constexpr double hover_side = 64, hover_above = 32;
 std::string share_text(double points) { return "I've got " + std::to_string(std::llround(points)) + " in #Zog_Bim!"; }
 
 void screenshot_share_base::on_create() {
+  focus = focus_role::control;
   depth = panel_depth;
   image_xscale = image_yscale = 0;
   active = 0;

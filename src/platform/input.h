@@ -59,6 +59,14 @@ class input_state {
   bool key_pressed(key_code k) const { return valid(k) && pressed_[k]; }
   bool key_released(key_code k) const { return valid(k) && released_[k]; }
   std::vector<key_code> keys_pressed() const;
+  // Lets go of the pointer (mouse and first touch) without a release, so nothing takes it for a tap.
+  void drop_pointer() {
+    mouse_.held = touch_[0].held = false;
+  }
+  // Takes back this frame's press of a key that has already been answered.
+  void consume_press(key_code k) {
+    if (valid(k)) pressed_[k] = false;
+  }
 
   const touch_point& mouse() const { return mouse_; }
   const touch_point& touch(int i) const { return touch_[i == 1 ? 1 : 0]; }

@@ -13,6 +13,7 @@
 
 #include "platform/assets.h"
 #include "platform/color.h"
+#include "platform/focus.h"
 #include "platform/ease.h"
 #include "platform/frames.h"
 #include "platform/input.h"
@@ -140,6 +141,11 @@ class instance {
   virtual void on_draw() { draw_self(); }
   virtual void on_draw_gui() {}
   virtual void on_destroy() {}
+  // Where the keyboard and pad focus rings the control and presses it; empty while it cannot be
+  // pressed. The mask, unless the kind's tap area is another shape.
+  virtual bbox focus_bounds() const { return bounds(); }
+  // A key that presses it holds the pointer on it until the key comes up, instead of a tap.
+  virtual bool focus_holds() const { return false; }
   // Extra scalar fields for --trace-kinds, written as "name": value pairs.
   virtual void trace_fields(trace_writer&) const {}
 
@@ -184,6 +190,7 @@ class instance {
   double depth = 0;        // greater depth draws further back
   bool visible = true;
   bool persistent = false;
+  focus_role focus = focus_role::none;  // whether the keyboard and pad focus can land on it
   alarm_set alarm;
   std::vector<const kind_info*> collides_with;
   std::int64_t id = 0;

@@ -117,6 +117,7 @@ void world::fire_alarms(instance& inst) {
 }
 
 void world::run_step() {
+  focus.begin_step(*this);
   each_active([](instance& i) {
     i.xprevious = i.x;
     i.yprevious = i.y;
@@ -187,6 +188,7 @@ void world::run_draw() {
     if (i->active() && i->handles(ev_pre_draw)) i->on_pre_draw();
   for (instance* i : draw_order_)
     if (i->active()) i->on_draw();
+  focus.draw(*this);
 }
 
 void world::run_draw_gui() {
@@ -233,6 +235,7 @@ void world::change_room(int index) {
     return true;
   });
   room_ = index;
+  focus.room_changed();
   const room_def& r = rooms_.at(index);
   room_width_ = r.width;
   room_height_ = r.height;

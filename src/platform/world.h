@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/focus.h"
 #include "platform/instance.h"
 #include "platform/random.h"
 
@@ -68,6 +69,7 @@ class world {
   view_state view;
   random_source random;
   input_state input;
+  focus_nav focus;
   platform_kind platform = platform_kind::os_linux;
   double measured_fps = 50;  // over the last second of wall time
   // --start-room: the boot's move out of the first room goes to this room instead.

@@ -10,6 +10,7 @@ ZB_REGISTER_KIND(local_achievement_scroll_button);
 
 void local_achievement_scroll_button::on_create() {
   sprite_index = sprite("spr_local_achievement_scroll_button");
+  focus = focus_role::control;
   image_speed = 0;
   scale = 1;
   scale_target = 1;

@@ -9,7 +9,11 @@ ZB_REGISTER_KIND(local_camera);
 
 // The lists themselves are built by the records controller once the room shows.
 void build_ro_local_highscore() { instance_create<local_camera>(0, 0); }
-void build_ro_local_achievement() { instance_create<local_camera>(0, 0); }
+void build_ro_local_achievement() {
+  // Left and right page the list here; the focus moves up and down.
+  rt().focus.horizontal = false;
+  instance_create<local_camera>(0, 0);
+}
 
 void local_camera::next_page() {
   if (xtarget >= last_page_x()) return;

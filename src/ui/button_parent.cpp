@@ -13,6 +13,7 @@ ZB_REGISTER_KIND(button_parent);
 void button_parent::on_create() {
   image_xscale = 0;
   image_yscale = 0;
+  focus = focus_role::control;
   die = 0;
   active = 0;
   alpha = 1;

@@ -13,7 +13,10 @@ credits_button_parent& credits_button_create(double x, double y, std::string_vie
   return e;
 }
 
-void credits_button_parent::on_create() { sprite_index = sprite("spr_credits_button_parent"); }
+void credits_button_parent::on_create() {
+  sprite_index = sprite("spr_credits_button_parent");
+  focus = focus_role::control;
+}
 
 void credits_button_parent::on_step() {
   const touch_point& m = mouse();

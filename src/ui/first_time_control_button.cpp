@@ -23,6 +23,7 @@ void first_time_control_button::on_create() {
   _method = 1;
   // The rim is what the finger hits; the picture inside is animated by the runtime.
   mask_index = sprite("spr_first_time_control_mask");
+  focus = focus_role::control;
   m_sprite = picture_of(_method);
   sprite_index = m_sprite;
   image_speed = 0.05;

@@ -8,6 +8,7 @@ ZB_REGISTER_KIND(menu_taptostart);
 
 void menu_taptostart::on_create() {
   image_xscale = 0;
+  focus = focus_role::first;  // Enter starts a game, as a tap on the bar does
   alarm[1] = room_speed() / 2;
 }
 
@@ -17,6 +18,11 @@ void menu_taptostart::on_alarm_1() {
 
 void menu_taptostart::on_step() {
   x = instance_exists<player_menu>() ? xstart + choose({-1.0, 1.0}) : xstart;
+}
+
+bbox menu_taptostart::focus_bounds() const {
+  const double half_w = width / 2 * image_xscale, half_h = width / 16 * image_xscale;
+  return {x - half_w, y - half_h, x + half_w, y + half_h};
 }
 
 void menu_taptostart::on_draw() {

@@ -14,6 +14,7 @@ class menu_taptostart : public instance {
   void on_alarm_1() override;
   void on_step() override;
   void on_draw() override;
+  bbox focus_bounds() const override;
   void trace_fields(trace_writer& out) const override { out.field("image_xscale", image_xscale); }
 
   std::string txt = "TAP TO START";

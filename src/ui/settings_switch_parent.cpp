@@ -50,6 +50,11 @@ void settings_switch_parent::on_draw() {
   draw_text(x - w / 2, y, txt, c_white, 1);
 }
 
+bbox settings_switch_parent::focus_bounds() const {
+  // The whole row answers a tap, label and track: the ring goes round both.
+  return {x - w / 2 - 8, y - reach - 4, x + w / 2 + 76, y + reach + 4};
+}
+
 void settings_switch_parent::shake() const { instance_create<screenshake_effect>(x, y).shake_amount = 2; }
 
 }  // namespace zb

@@ -11,9 +11,11 @@ namespace zb {
 class settings_switch_parent : public instance {
   ZB_KIND(settings_switch_parent, instance)
  public:
+  void on_create() override { focus = focus_role::control; }
   void on_begin_step() override;
   void on_step() override;
   void on_draw() override;
+  bbox focus_bounds() const override;
   void trace_fields(trace_writer& out) const override {
     out.field("active", active);
     out.field("s", s);

@@ -18,7 +18,10 @@ void go_to(int target) { room_change(target, room_speed() / 3); }
 
 }  // namespace
 
-void slide_up_button::on_create() { ytarget = room_height() - 92; }
+void slide_up_button::on_create() {
+  ytarget = room_height() - 92;
+  focus = focus_role::control;
+}
 
 void slide_up_button::on_alarm_0() {
   tween.play(*this, tween_prop::y, y, ytarget, room_speed() / 3, ease::in_out_sine);
