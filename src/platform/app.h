@@ -56,6 +56,8 @@ class session {
   void run_frame();          // one whole frame, paced in wall time unless headless
   void run_frames(std::int64_t n);
   bool finished() const;
+  // More scripted input, after what the options brought; frames must not go back in time.
+  void queue_input(const input_event& e) { options_.input.push_back(e); }
   world& game_world() { return world_; }
   std::int64_t frame() const { return world_.frame(); }
   // Whether --screenshot has been written (false while its frame has not come, or on failure).

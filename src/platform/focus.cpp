@@ -109,9 +109,11 @@ void focus_nav::begin_step(world& w) {
     const auto it = std::find_if(list.begin(), list.end(), [&](const instance* i) { return i->id == id; });
     return it == list.end() ? nullptr : *it;
   };
-  if (!shown_ || !find(target_)) {
+  if (!shown_ || !moved_ || !find(target_)) {
     // The screen's first control, else the first in screen order: the focus is never lost, and
-    // until the keys take over it waits where Enter on the screen is expected to act.
+    // until the arrows move it, it waits where Enter on the screen is expected to act (also
+    // when that control arrives after the others, like the game-over panel).
+    moved_ = false;
     const auto first = std::find_if(list.begin(), list.end(), [](const instance* i) { return i->focus != focus_role::control; });
     target_ = first != list.end() ? (*first)->id : list.empty() ? 0 : list.front()->id;
   }
@@ -120,7 +122,10 @@ void focus_nav::begin_step(world& w) {
     if (!in.key_pressed(k.key)) continue;
     if (!horizontal && (k.dir == focus_dir::left || k.dir == focus_dir::right)) continue;
     // The first press only shows where the focus is.
-    if (shown_) move(list, k.dir);
+    if (shown_) {
+      move(list, k.dir);
+      moved_ = true;
+    }
     shown_ = true;
   }
 
@@ -170,6 +175,7 @@ void focus_nav::begin_step(world& w) {
 void focus_nav::room_changed() {
   // A control still held is not found in the new room, so its pointer is let go then.
   target_ = 0;
+  moved_ = false;
   horizontal = true;
 }
 
@@ -189,9 +195,9 @@ void focus_nav::draw(const world& w) const {
     draw_rectangle(l, t + width, l + width, bo - width, color, 1);
     draw_rectangle(r - width, t + width, r, bo - width, color, 1);
   };
-  ring(6, 3, c_black);
-  ring(9, 5, c_white);
-  ring(14, 3, c_black);
+  ring(3, 2, c_black);
+  ring(5, 6, c_white);
+  ring(11, 2, c_black);
 }
 
 }  // namespace zb

@@ -47,6 +47,7 @@ class focus_nav {
   std::int64_t target_ = 0;    // instance id; 0 none
   std::int64_t pressing_ = 0;  // the control held down by a key
   bool shown_ = false;
+  bool moved_ = false;  // the arrows have moved it since the screen began or it was lost
   double pointer_x_ = 0, pointer_y_ = 0;  // where the pointer was left, to notice a mouse move
 };
 

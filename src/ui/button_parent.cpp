@@ -49,6 +49,14 @@ void button_parent::on_draw() {
   if (icon) draw_sprite_ext(icon, active, x, y, s, s, 0, color, 1);
 }
 
+bbox button_parent::focus_bounds() const {
+  // The plate drawn fills about three quarters of the background sprite, whose edge is the mask.
+  const bbox b = bounds();
+  const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  const double hw = (b.right - b.left) * 0.375, hh = (b.bottom - b.top) * 0.375;
+  return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
 void button_parent::set_icon(const char* sprite_name) { icon = sprite(sprite_name); }
 
 bool button_parent::gift_on_screen() { return instance_exists<unlock_new_character>(); }

@@ -13,6 +13,7 @@ class button_parent : public instance {
   void on_alarm_1() override;
   void on_step() override;
   void on_draw() override;
+  bbox focus_bounds() const override;
   void trace_fields(trace_writer& out) const override {
     out.field("active", active);
     out.field("alpha", alpha);

@@ -50,6 +50,7 @@ void back_button::on_end_step() { x = view().x + view().width / 2; }
 void new_play_button::on_create() {
   slide_up_button::on_create();
   setup("spr_new_play_button", 3);
+  focus = focus_role::alone;  // the open gift's one way on; the panel behind it waits
 }
 
 void new_play_button::on_tap() {

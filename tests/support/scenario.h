@@ -80,6 +80,21 @@ class scenario {
     }
     return condition();
   }
+  // Input sent while the scenario runs, as a player reacting to the screen would: one script
+  // event ("key_down enter") at the current frame.
+  void send(const std::string& event) {
+    std::string error;
+    auto e = parse_input_line(std::to_string(frame()) + " " + event, &error);
+    ASSERT_TRUE(e) << error;
+    s_->queue_input(*e);
+  }
+  // A key (or, with "pad_", a pad button) pressed for one frame and let go; runs both frames.
+  void press(const std::string& key) {
+    send("key_down " + key);
+    run(1);
+    send("key_up " + key);
+    run(1);
+  }
   world& w() { return s_->game_world(); }
   std::int64_t frame() const { return s_->frame(); }
   const std::filesystem::path& save_dir() const { return dir_.path(); }
