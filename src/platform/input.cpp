@@ -1,7 +1,10 @@
 #include "platform/input.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 #include <sstream>
 
 namespace zb {
@@ -9,7 +12,8 @@ namespace zb {
 std::optional<key_code> key_from_name(std::string_view name) {
   static constexpr std::pair<std::string_view, key_code> named[] = {
       {"left", vk_left}, {"right", vk_right}, {"up", vk_up},       {"down", vk_down},
-      {"enter", vk_enter}, {"backspace", vk_backspace}, {"f11", vk_f11}};
+      {"enter", vk_enter}, {"backspace", vk_backspace}, {"escape", vk_escape}, {"space", vk_space},
+      {"f11", vk_f11}};
   for (auto [n, k] : named)
     if (n == name) return k;
   if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
@@ -25,9 +29,47 @@ std::string key_name(key_code key) {
     case vk_down: return "down";
     case vk_enter: return "enter";
     case vk_backspace: return "backspace";
+    case vk_escape: return "escape";
+    case vk_space: return "space";
     case vk_f11: return "f11";
-    default: return std::string(1, static_cast<char>(key));
+    default:
+      if (is_pad_button(key)) return "pad_" + pad_button_name(key);
+      return std::string(1, static_cast<char>(key));
   }
+}
+
+namespace {
+constexpr std::string_view pad_names[] = {"a",    "b",         "x",          "y",       "start",
+                                          "back", "dpad_left", "dpad_right", "dpad_up", "dpad_down"};
+static_assert(std::size(pad_names) == vk_count - vk_pad_a);
+}  // namespace
+
+bool is_pad_button(key_code key) { return key >= vk_pad_a && key < vk_count; }
+
+std::string pad_button_name(key_code key) {
+  return is_pad_button(key) ? std::string(pad_names[key - vk_pad_a]) : std::string();
+}
+
+std::optional<key_code> pad_button_from_name(std::string_view name) {
+  for (int i = 0; i < static_cast<int>(std::size(pad_names)); ++i)
+    if (pad_names[i] == name) return static_cast<key_code>(vk_pad_a + i);
+  return std::nullopt;
+}
+
+double tilt_from_orientation(double beta, double gamma, int screen_angle) {
+  // The "up" direction in the device's own axes (x to its natural right, y to its natural top)
+  // is (-cos b sin g, sin b); the tilt is how far it leans towards the screen's left edge, which
+  // is where an accelerometer's reading leans when the right edge goes down.
+  constexpr double rad = std::numbers::pi / 180;
+  const double up_x = -std::cos(beta * rad) * std::sin(gamma * rad), up_y = std::sin(beta * rad);
+  double right_x = 1, right_y = 0;  // the screen's right edge, in the device's axes
+  switch (screen_angle) {
+    case 90: right_x = 0, right_y = -1; break;
+    case 180: right_x = -1, right_y = 0; break;
+    case 270: right_x = 0, right_y = 1; break;
+    default: break;
+  }
+  return std::clamp(-(up_x * right_x + up_y * right_y), -1.0, 1.0);
 }
 
 namespace {
@@ -35,14 +77,20 @@ namespace {
 struct event_syntax {
   std::string_view name;
   input_kind kind;
-  int numbers;  // numeric arguments after the name (key events take a key name instead)
+  int numbers;  // numeric arguments after the name (key and pad events take a name instead)
+  int optional = 0;  // of which the last ones may be left out
 };
+// In the order of input_kind, which format_input_event relies on.
 constexpr event_syntax syntax[] = {
-    {"key_down", input_kind::key_down, 0},     {"key_up", input_kind::key_up, 0},
-    {"mouse_down", input_kind::mouse_down, 2}, {"mouse_up", input_kind::mouse_up, 2},
-    {"mouse_move", input_kind::mouse_move, 2}, {"touch_down", input_kind::touch_down, 3},
-    {"touch_up", input_kind::touch_up, 1},     {"tilt", input_kind::tilt, 1},
-    {"stick", input_kind::stick, 1},           {"fps", input_kind::fps, 1}};
+    {"key_down", input_kind::key_down, 0},       {"key_up", input_kind::key_up, 0},
+    {"mouse_down", input_kind::mouse_down, 2},   {"mouse_up", input_kind::mouse_up, 2},
+    {"mouse_move", input_kind::mouse_move, 2},   {"touch_down", input_kind::touch_down, 3},
+    {"touch_up", input_kind::touch_up, 1},       {"tilt", input_kind::tilt, 1},
+    {"stick", input_kind::stick, 1},             {"fps", input_kind::fps, 1},
+    {"pad_down", input_kind::pad_down, 0},       {"pad_up", input_kind::pad_up, 0},
+    {"orientation", input_kind::orientation, 4, 1}, {"focus_lost", input_kind::focus_lost, 0},
+    {"focus_gained", input_kind::focus_gained, 0}};
+static_assert(std::size(syntax) == static_cast<std::size_t>(input_kind::focus_gained) + 1);
 
 std::vector<std::string_view> split(std::string_view line) {
   std::vector<std::string_view> words;
@@ -92,9 +140,22 @@ std::optional<input_event> parse_input_line(std::string_view line, std::string* 
     e.key = *k;
     return e;
   }
-  if (args != static_cast<std::size_t>(s->numbers))
-    return fail(std::string(s->name) + " takes " + std::to_string(s->numbers) + " number(s)");
-  double v[3] = {0, 0, 0};
+  if (s->kind == input_kind::pad_down || s->kind == input_kind::pad_up) {
+    if (args != 1) return fail(std::string(s->name) + " takes one button name");
+    auto b = pad_button_from_name(words[2]);
+    if (!b)
+      return fail("unknown gamepad button '" + std::string(words[2]) +
+                  "' (a, b, x, y, start, back, dpad_left, dpad_right, dpad_up, dpad_down)");
+    e.key = *b;
+    return e;
+  }
+  const auto most = static_cast<std::size_t>(s->numbers), least = most - s->optional;
+  if (args < least || args > most) {
+    const std::string count =
+        least == most ? std::to_string(most) : std::to_string(least) + " or " + std::to_string(most);
+    return fail(std::string(s->name) + " takes " + count + " number(s)");
+  }
+  double v[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < args; ++i)
     if (!parse_number(words[2 + i], v[i])) return fail("'" + std::string(words[2 + i]) + "' is not a number");
   switch (s->kind) {
@@ -104,6 +165,15 @@ std::optional<input_event> parse_input_line(std::string_view line, std::string* 
       e.index = static_cast<int>(v[0]);
       e.x = v[1];
       e.y = v[2];
+      break;
+    case input_kind::orientation:
+      if (v[3] < 0) v[3] += 360;  // older browsers say -90 for 270
+      if (v[3] != 0 && v[3] != 90 && v[3] != 180 && v[3] != 270)
+        return fail("the screen angle must be 0, 90, 180 or 270");
+      e.x = v[0];
+      e.y = v[1];
+      e.z = v[2];
+      e.index = static_cast<int>(v[3]);
       break;
     default:
       e.x = v[0];
@@ -119,6 +189,11 @@ std::string format_input_event(const input_event& e) {
   switch (e.kind) {
     case input_kind::key_down:
     case input_kind::key_up: out << ' ' << key_name(e.key); break;
+    case input_kind::pad_down:
+    case input_kind::pad_up: out << ' ' << pad_button_name(e.key); break;
+    case input_kind::orientation: out << ' ' << e.x << ' ' << e.y << ' ' << e.z << ' ' << e.index; break;
+    case input_kind::focus_lost:
+    case input_kind::focus_gained: break;
     case input_kind::mouse_down:
     case input_kind::mouse_up:
     case input_kind::mouse_move: out << ' ' << e.x << ' ' << e.y; break;
@@ -160,6 +235,7 @@ bool parse_input_script(std::string_view text, std::vector<input_event>& out, st
 }
 
 void input_state::begin_frame() {
+  focus_lost_ = false;
   pressed_.fill(false);
   released_.fill(false);
   mouse_.pressed = mouse_.released = false;
@@ -182,11 +258,13 @@ void lift(touch_point& t) {
 void input_state::apply(const input_event& e, bool mouse_is_touch0) {
   switch (e.kind) {
     case input_kind::key_down:
+    case input_kind::pad_down:
       if (!valid(e.key)) break;
       if (!held_[e.key]) pressed_[e.key] = true;
       held_[e.key] = true;
       break;
     case input_kind::key_up:
+    case input_kind::pad_up:
       if (!valid(e.key)) break;
       if (held_[e.key]) released_[e.key] = true;
       held_[e.key] = false;
@@ -215,7 +293,19 @@ void input_state::apply(const input_event& e, bool mouse_is_touch0) {
       lift(touch_[e.index]);
       if (e.index == 0) lift(mouse_);
       break;
-    case input_kind::tilt: tilt_ = e.x; break;
+    case input_kind::tilt:
+      tilt_ = e.x;
+      tilt_reported_ = true;
+      break;
+    case input_kind::orientation:
+      tilt_ = tilt_from_orientation(e.y, e.z, e.index);
+      tilt_reported_ = true;
+      break;
+    case input_kind::focus_lost:
+      if (focused_) focus_lost_ = true;
+      focused_ = false;
+      break;
+    case input_kind::focus_gained: focused_ = true; break;
     case input_kind::stick: stick_ = e.x; break;
     case input_kind::fps: fps_ = e.x; break;
   }

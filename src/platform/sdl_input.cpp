@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/draw.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace zb {
 
@@ -20,7 +25,61 @@ bool sdl_input::open() {
   if (opened_ && SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
     for (int i = 0; i < SDL_NumSensors(); ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && SDL_SensorOpen(i)) break;
+#ifdef __EMSCRIPTEN__
+  // A phone's browser tells its tilt through the page's deviceorientation events; they wait in
+  // a queue until the next frame polls them, with the screen's angle at that moment. Browsers
+  // that ask the player first (iOS) may only ask from a tap, so the first tap asks. A desktop
+  // browser may send one event of nothing but nulls: that is no sensor.
+  if (opened_)
+    EM_ASM({
+      Module.zbOrientation = [];
+      window.addEventListener('deviceorientation', function(e) {
+        if (e.beta === null || e.gamma === null || e.beta === undefined || e.gamma === undefined) return;
+        var angle = (screen.orientation && typeof screen.orientation.angle === 'number')
+                        ? screen.orientation.angle : (window.orientation || 0);
+        Module.zbOrientation.push([e.alpha || 0, e.beta, e.gamma, ((angle % 360) + 360) % 360]);
+      });
+      if (typeof DeviceOrientationEvent !== 'undefined' &&
+          typeof DeviceOrientationEvent.requestPermission === 'function') {
+        var ask = function() {
+          window.removeEventListener('touchend', ask, true);
+          window.removeEventListener('click', ask, true);
+          DeviceOrientationEvent.requestPermission().catch(function(err) {
+            console.warn('zogbim: no tilt: ' + err);
+          });
+        };
+        window.addEventListener('touchend', ask, true);
+        window.addEventListener('click', ask, true);
+      }
+    });
+#endif
   return opened_;
+}
+
+namespace {
+
+std::optional<key_code> pad_key_of(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return vk_pad_a;
+    case SDL_CONTROLLER_BUTTON_B: return vk_pad_b;
+    case SDL_CONTROLLER_BUTTON_X: return vk_pad_x;
+    case SDL_CONTROLLER_BUTTON_Y: return vk_pad_y;
+    case SDL_CONTROLLER_BUTTON_START: return vk_pad_start;
+    case SDL_CONTROLLER_BUTTON_BACK: return vk_pad_back;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return vk_pad_dpad_left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return vk_pad_dpad_right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return vk_pad_dpad_up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return vk_pad_dpad_down;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void sdl_input::set_focus(std::int64_t f, bool focused, std::vector<input_event>& out) {
+  if (focused == focused_) return;  // the window says it in several ways at once
+  focused_ = focused;
+  out.push_back({f, focused ? input_kind::focus_gained : input_kind::focus_lost});
 }
 
 void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
@@ -35,6 +94,8 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
       case SDLK_KP_ENTER: return vk_enter;
       case SDLK_BACKSPACE:
       case SDLK_AC_BACK: return vk_backspace;  // the phone's back button
+      case SDLK_ESCAPE: return vk_escape;
+      case SDLK_SPACE: return vk_space;
       case SDLK_F11: return vk_f11;
       default:
         if ((k >= 'a' && k <= 'z') || (k >= '0' && k <= '9')) return static_cast<key_code>(k);
@@ -46,6 +107,19 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT: quit_ = true; break;
+      case SDL_WINDOWEVENT:
+        // A window that is left, covered up or folded away (a hidden page in the browser) has
+        // lost the player's attention.
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED: set_focus(f, false, out); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED: set_focus(f, true, out); break;
+          default: break;
+        }
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (ev.key.repeat) break;
@@ -101,8 +175,22 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
           SDL_GameControllerClose(pad_);
           pad_ = nullptr;
           out.push_back({f, input_kind::stick, vk_none, 0, 0.0});  // an unplugged stick rests
+          for (int k = vk_pad_a; k < vk_count; ++k)                // and its buttons come up
+            if (pad_held_[k - vk_pad_a])
+              pad_held_[k - vk_pad_a] = false, out.push_back({f, input_kind::pad_up, static_cast<key_code>(k)});
         }
         break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        // Only the first pad plays.
+        if (!pad_ || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) != ev.cbutton.which) break;
+        const auto k = pad_key_of(ev.cbutton.button);
+        if (!k) break;
+        const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+        pad_held_[*k - vk_pad_a] = down;
+        out.push_back({f, down ? input_kind::pad_down : input_kind::pad_up, *k});
+        break;
+      }
       case SDL_CONTROLLERAXISMOTION:
         if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
           double v = ev.caxis.value / 32767.0;
@@ -121,6 +209,19 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
     }
   }
   if (moved) out.push_back(move);
+#ifdef __EMSCRIPTEN__
+  const int pending = EM_ASM_INT({ return Module.zbOrientation ? Module.zbOrientation.length : 0; });
+  if (pending > 0) {
+    // Only the last reading of a frame matters, as with the mouse.
+    input_event e{f, input_kind::orientation};
+    e.x = EM_ASM_DOUBLE({ return Module.zbOrientation[$0][0]; }, pending - 1);
+    e.y = EM_ASM_DOUBLE({ return Module.zbOrientation[$0][1]; }, pending - 1);
+    e.z = EM_ASM_DOUBLE({ return Module.zbOrientation[$0][2]; }, pending - 1);
+    e.index = EM_ASM_INT({ return Module.zbOrientation[$0][3]; }, pending - 1);
+    EM_ASM({ Module.zbOrientation.length = 0; });
+    if (std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z)) out.push_back(e);
+  }
+#endif
 }
 
 }  // namespace zb

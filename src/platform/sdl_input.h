@@ -1,6 +1,7 @@
-// SDL's events as the game's input: keys, the mouse, touches, the first gamepad's left stick
-// (plugged in or out while running) and the accelerometer, each turned into an input_event of the
-// frame, the same events an input script or a recording holds.
+// SDL's events as the game's input: keys, the mouse, touches, the first gamepad's left stick and
+// buttons (plugged in or out while running), the accelerometer (in the browser, the page's
+// device orientation) and the window's focus, each turned into an input_event of the frame, the
+// same events an input script or a recording holds.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,11 @@ class sdl_input {
   bool gamepad_connected() const { return pad_ != nullptr; }
 
  private:
+  void set_focus(std::int64_t frame, bool focused, std::vector<input_event>& out);
+
   bool opened_ = false;
+  bool focused_ = true;
+  bool pad_held_[vk_count - vk_pad_a] = {};
   bool quit_ = false;
   _SDL_GameController* pad_ = nullptr;
   // The fingers on touch points 0 and 1, by SDL's finger id (any number, not an index): the

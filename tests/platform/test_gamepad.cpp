@@ -32,7 +32,7 @@ const input_event* last_of(const std::vector<input_event>& events, input_kind ki
 
 }  // namespace
 
-TEST(gamepad, plugged_in_steered_and_unplugged_while_running) {
+TEST(gamepad, plugged_in_steered_pressed_and_unplugged_while_running) {
   sdl_input in;
   ASSERT_TRUE(in.open()) << SDL_GetError();
   const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 11, 0);
@@ -55,16 +55,34 @@ TEST(gamepad, plugged_in_steered_and_unplugged_while_running) {
     ASSERT_NE(e, nullptr);
     EXPECT_NEAR(e->x, r.expected, 0.01);
   }
+  // The buttons come as pad events; start stays held while the pad is pulled out.
+  for (auto [button, key] : {std::pair{SDL_CONTROLLER_BUTTON_A, vk_pad_a}, {SDL_CONTROLLER_BUTTON_START, vk_pad_start}}) {
+    SCOPED_TRACE(key_name(key));
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, button, 1), 0) << SDL_GetError();
+    const auto pressed = poll_for(in, input_kind::pad_down);
+    const input_event* e = last_of(pressed, input_kind::pad_down);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->key, key);
+  }
+  ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0), 0);
+  const auto lifted = poll_for(in, input_kind::pad_up);
+  const input_event* up = last_of(lifted, input_kind::pad_up);
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->key, vk_pad_a);
+
   ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767), 0);
   poll_for(in, input_kind::stick);
   SDL_JoystickClose(stick);
 
-  // Pulled out while held to one side: the stick rests, so steering stops.
+  // Pulled out while held: the stick rests and the held button comes up, so nothing sticks.
   ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
   const auto got = poll_for(in, input_kind::stick);
   const input_event* e = last_of(got, input_kind::stick);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->x, 0.0);
+  const input_event* released = last_of(got, input_kind::pad_up);
+  ASSERT_NE(released, nullptr);
+  EXPECT_EQ(released->key, vk_pad_start);
   EXPECT_FALSE(in.gamepad_connected());
 }
 
