@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/rooms.h"
 #include "play/player.h"
+#include "records/game_replays.h"
 #include "platform/runtime.h"
 
 namespace zb {
@@ -11,7 +12,10 @@ game_hooks make_game_hooks() {
   game_hooks h;
   h.rooms = make_rooms;
   h.trace_state = trace_state;
+  h.game_room = "ro_game";
   h.on_restart = [] {
+    // The boot reloads the saves from the player's own folder, not a watched replay's scratch one.
+    end_watching_replay();
     // The draw skipper ends with everything else and may have left drawing off; the boot makes
     // its own screenshot surfaces, so the old pair would only be lost.
     rt().draw_enabled = true;

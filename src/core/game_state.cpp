@@ -19,47 +19,51 @@ sound_ref environment_music(int env) {
   return sound(names[env < 0 || env > 4 ? 0 : env]);
 }
 
+const std::vector<state_number>& state_numbers() {
+  static const std::vector<state_number> numbers = {
+      {"highscore", &GameState::highscore},
+      {"games", &GameState::games},
+      {"music", &GameState::music},
+      {"fps_skip", &GameState::fps_skip},
+      {"control_method", &GameState::control_method},
+      {"coins_gift", &GameState::coins_gift},
+      {"char_coins_value", &GameState::char_coins_value},
+      {"sfx", &GameState::sfx},
+      {"points", &GameState::points},
+      {"hits", &GameState::hits},
+      {"coins", &GameState::coins},
+      {"combo", &GameState::combo},
+      {"game_env", &GameState::game_env},
+      {"game_current_chr", &GameState::game_current_chr},
+      {"game_env_max", &GameState::game_env_max},
+      {"game_real_fps", &GameState::game_real_fps},
+      {"block_size", &GameState::block_size},
+      {"block_y", &GameState::block_y},
+      {"block_max", &GameState::block_max},
+      {"current_block", &GameState::current_block},
+      {"block_floor_y", &GameState::block_floor_y},
+      {"scorex", &GameState::scorex},
+      {"scorey", &GameState::scorey},
+      {"scorex_target", &GameState::scorex_target},
+      {"scorey_target", &GameState::scorey_target},
+      {"current_character", &GameState::current_character},
+      {"random_character", &GameState::random_character},
+      {"max_character", &GameState::max_character},
+      {"total_time", &GameState::total_time},
+      {"total_points", &GameState::total_points},
+      {"total_die_water", &GameState::total_die_water},
+      {"total_die_enemy", &GameState::total_die_enemy},
+      {"total_wall_jump", &GameState::total_wall_jump},
+      {"total_continue", &GameState::total_continue},
+  };
+  return numbers;
+}
+
 void trace_state(trace_writer& out) {
   const GameState& g = the_state;
-  const std::pair<const char*, double> numbers[] = {
-      {"highscore", g.highscore},
-      {"games", g.games},
-      {"music", g.music},
-      {"fps_skip", g.fps_skip},
-      {"control_method", g.control_method},
-      {"coins_gift", g.coins_gift},
-      {"char_coins_value", g.char_coins_value},
-      {"sfx", g.sfx},
-      {"points", g.points},
-      {"hits", g.hits},
-      {"coins", g.coins},
-      {"combo", g.combo},
-      {"game_env", g.game_env},
-      {"game_current_chr", g.game_current_chr},
-      {"game_env_max", g.game_env_max},
-      {"game_real_fps", g.game_real_fps},
-      {"block_size", g.block_size},
-      {"block_y", g.block_y},
-      {"block_max", g.block_max},
-      {"current_block", g.current_block},
-      {"block_floor_y", g.block_floor_y},
-      {"scorex", g.scorex},
-      {"scorey", g.scorey},
-      {"scorex_target", g.scorex_target},
-      {"scorey_target", g.scorey_target},
-      {"current_character", g.current_character},
-      {"random_character", g.random_character},
-      {"max_character", g.max_character},
-      {"total_time", g.total_time},
-      {"total_points", g.total_points},
-      {"total_die_water", g.total_die_water},
-      {"total_die_enemy", g.total_die_enemy},
-      {"total_wall_jump", g.total_wall_jump},
-      {"total_continue", g.total_continue},
-      {"screenshot_surface", static_cast<double>(g.screenshot_surface)},
-      {"screenshot_small_surface", static_cast<double>(g.screenshot_small_surface)},
-  };
-  for (auto [name, value] : numbers) out.field(name, value);
+  for (const auto& [name, field] : state_numbers()) out.field(name, g.*field);
+  out.field("screenshot_surface", static_cast<double>(g.screenshot_surface));
+  out.field("screenshot_small_surface", static_cast<double>(g.screenshot_small_surface));
   out.field("current_music", g.current_music ? std::string_view(g.current_music->name) : std::string_view(""));
   out.field("local_data", g.local_data);
   out.field("inter_id", g.inter_id);

@@ -85,6 +85,13 @@ GameState& state();
 void reset_state();
 // Every scalar field under its own name, for the trace.
 void trace_state(trace_writer& out);
+// The numeric fields by name (all scalar fields but the surface handles): the trace lists them
+// and a replay restores them.
+struct state_number {
+  const char* name;
+  double GameState::*field;
+};
+const std::vector<state_number>& state_numbers();
 
 // The music track of an environment, 0 to 4.
 sound_ref environment_music(int env);

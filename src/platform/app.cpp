@@ -153,10 +153,13 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(whole_number)->needs(shot_opt);
   auto* record_opt = cli.add_option("--record", out.record_file, "record the seed and every input of the session");
   auto* replay_opt = cli.add_option("--replay", replay_file, "play a recording back exactly");
+  auto* verify_opt = cli.add_option("--verify-replay", out.verify_file,
+                                    "play a kept replay headless, print its score; exit 0 when it matches");
   cli.add_option("--assets", out.assets_dir, "the assets folder (default: found next to the program)");
   cli.add_flag("--version", version, "print the version");
   replay_opt->excludes(input_opt);
   record_opt->excludes(replay_opt);
+  verify_opt->excludes(input_opt)->excludes(replay_opt)->excludes(record_opt);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -198,6 +201,19 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
     std::cerr << "zogbim: --at-frame " << out.at_frame << ": the run stops after --frames " << out.frames
               << " (frames 0 to " << out.frames - 1 << ")\n";
     return 2;
+  }
+  if (*verify_opt) {
+    std::string text, error;
+    replay r;
+    if (!read_file(out.verify_file, text)) {
+      std::cerr << "zogbim: --verify-replay: cannot read '" << out.verify_file.string() << "'\n";
+      return 1;
+    }
+    if (!parse_replay(text, r, &error)) {
+      std::cerr << "zogbim: --verify-replay " << out.verify_file.string() << ": " << error << "\n";
+      return 1;
+    }
+    out.verify = std::move(r);
   }
   if (!input_file.empty() || !replay_file.empty()) {
     const std::string& file = input_file.empty() ? replay_file : input_file;
@@ -306,8 +322,57 @@ bool session::finished() const {
 }
 
 void session::run_frame() {
+  // A kept game watched at 2x or 4x runs that many frames for each one shown.
+  const int n = world_.tape.playing() ? std::clamp(world_.tape.speed, 1, 4) : 1;
+  for (int i = 0; i < n && !finished(); ++i) step_frame(i == 0, i == n - 1);
+  if (!options_.headless) pace();
+}
+
+void session::step_frame(bool take_input, bool shown) {
   const std::int64_t f = world_.frame();
   std::vector<input_event> events;
+  if (take_input) collect_input(f, events);
+  const bool mouse_is_touch0 = world_.platform != platform_kind::os_android;
+  for (const auto& e : events)
+    if (record_) record_ << format_input_event(e) << "\n";
+  if (world_.tape.playing()) {
+    // The game plays the kept input; what the player does now drives the watching controls.
+    world_.tape.live.begin_frame();
+    for (const auto& e : events) world_.tape.live.apply(e, mouse_is_touch0);
+    events.clear();
+    world_.tape.take_due(f, events);
+  }
+  world_.input.begin_frame();
+  for (const auto& e : events) {
+    world_.input.apply(e, mouse_is_touch0);
+    world_.tape.note(e);
+  }
+  world_.measured_fps = world_.input.measured_fps().value_or(world_.room_speed);
+
+  world_.run_step();
+  write_trace();
+
+  const bool shot = !options_.screenshot_file.empty() && options_.at_frame >= 0;
+  // Headless frames are drawn at once only for the screenshot; the others are kept as their draw
+  // calls and drawn when the game reads the screen (see draw_internal.h). So are a fast replay's
+  // frames between the shown ones.
+  const bool capture = (!options_.headless && shown) || (shot && f == options_.at_frame);
+  if (world_.draw_enabled) {
+    draw_begin_frame(capture);
+    draw_set_view(world_.view.x, world_.view.y, world_.view.angle);
+    world_.run_draw();
+    draw_begin_gui();
+    world_.run_draw_gui();
+    draw_end_frame();
+  }
+  if (shot && f == options_.at_frame) screenshot_written_ = draw_save_screenshot(options_.screenshot_file);
+  world_.end_frame();
+  // Without a device (headless, or none could open) voices follow the frame clock; with one
+  // this does nothing.
+  audio_advance(1.0 / std::max(world_.room_speed, 1.0));
+}
+
+void session::collect_input(std::int64_t f, std::vector<input_event>& events) {
   while (next_input_ < options_.input.size() && options_.input[next_input_].frame <= f) {
     input_event e = options_.input[next_input_++];
     e.frame = f;
@@ -334,35 +399,6 @@ void session::run_frame() {
       }
     }
   }
-  world_.input.begin_frame();
-  const bool mouse_is_touch0 = world_.platform != platform_kind::os_android;
-  for (const auto& e : events) {
-    world_.input.apply(e, mouse_is_touch0);
-    if (record_) record_ << format_input_event(e) << "\n";
-  }
-  world_.measured_fps = world_.input.measured_fps().value_or(world_.room_speed);
-
-  world_.run_step();
-  write_trace();
-
-  const bool shot = !options_.screenshot_file.empty() && options_.at_frame >= 0;
-  // Headless frames are drawn at once only for the screenshot; the others are kept as their draw
-  // calls and drawn when the game reads the screen (see draw_internal.h).
-  const bool capture = !options_.headless || (shot && f == options_.at_frame);
-  if (world_.draw_enabled) {
-    draw_begin_frame(capture);
-    draw_set_view(world_.view.x, world_.view.y, world_.view.angle);
-    world_.run_draw();
-    draw_begin_gui();
-    world_.run_draw_gui();
-    draw_end_frame();
-  }
-  if (shot && f == options_.at_frame) screenshot_written_ = draw_save_screenshot(options_.screenshot_file);
-  world_.end_frame();
-  // Without a device (headless, or none could open) voices follow the frame clock; with one
-  // this does nothing.
-  audio_advance(1.0 / std::max(world_.room_speed, 1.0));
-  if (!options_.headless) pace();
 }
 
 void session::pace() {
@@ -486,6 +522,68 @@ void browser_frame(void* arg) {
 }  // namespace
 #endif
 
+#ifndef __EMSCRIPTEN__
+namespace {
+
+std::string score_text(double v) {
+  std::ostringstream out;
+  out.precision(17);
+  out << v;
+  return out.str();
+}
+
+// Plays the kept game headless and as fast as it runs, in a scratch save folder so that the
+// check reads and writes none of the player's files.
+int verify_replay(app_options options, const game_hooks& hooks) {
+  const replay r = *options.verify;
+  static int n = 0;
+  const auto scratch = std::filesystem::temp_directory_path() /
+                       ("zogbim-verify-" + std::to_string(now_seconds()) + "-" + std::to_string(n++));
+  std::error_code ec;
+  std::filesystem::remove_all(scratch, ec);
+  options.save_dir = scratch;
+  options.headless = true;
+  options.start_room = hooks.game_room;
+  options.trace_file.clear();
+  options.screenshot_file.clear();
+  int status = 1;
+  {
+    session s(options, hooks);
+    std::string error;
+    if (!s.init(&error)) {
+      std::cerr << "zogbim: " << error << "\n";
+    } else {
+      replay_tape& tape = s.game_world().tape;
+      tape.queued = r;
+      // The boot leads into the game room within a few frames; the game then runs to its last
+      // game over, or a little past the kept frames when it no longer follows the replay.
+      const std::int64_t slack = 10 * 50;
+      while (!s.finished() && tape.game_overs < r.game_overs) {
+        if (!tape.playing() ? s.frame() > slack : tape.played_frames(s.frame()) > r.frames + slack) break;
+        s.run_frame();
+      }
+      const double score = tape.playing() ? tape.score : 0;
+      std::cout << score_text(score) << "\n";
+      if (!tape.playing()) {
+        std::cerr << "zogbim: --verify-replay: the game did not start\n";
+      } else if (tape.game_overs < r.game_overs) {
+        std::cerr << "zogbim: --verify-replay: the game reached " << tape.game_overs << " of its "
+                  << r.game_overs << " game overs; the replay does not play as it was kept\n";
+      } else if (score != r.score) {
+        std::cerr << "zogbim: --verify-replay: scored " << score_text(score) << ", the replay says "
+                  << score_text(r.score) << "\n";
+      } else {
+        status = 0;
+      }
+    }
+  }
+  std::filesystem::remove_all(scratch, ec);
+  return status;
+}
+
+}  // namespace
+#endif
+
 int app_main(int argc, char** argv, const game_hooks& hooks) {
   app_options options;
   if (auto status = parse_command_line(argc, argv, options)) return *status;
@@ -523,6 +621,7 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
   emscripten_set_main_loop_arg(browser_frame, &loop, 0, 1);
   return 0;
 #else
+  if (options.verify) return verify_replay(std::move(options), hooks);
   session s(options, hooks);
   std::string error;
   if (!s.init(&error)) {

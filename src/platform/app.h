@@ -25,6 +25,7 @@ struct game_hooks {
   std::function<void(trace_writer& state)> trace_state;     // every scalar field of the game state
   std::function<void(trace_writer& player, bool& exists)> trace_player;
   std::function<void()> on_restart;                         // before the boot runs again
+  std::string game_room;  // where a game is played: --verify-replay starts there
 };
 
 struct app_options {
@@ -41,6 +42,8 @@ struct app_options {
   std::int64_t at_frame = -1;
   std::filesystem::path record_file;
   bool replay = false;  // the input is a recording: live input is left out
+  std::filesystem::path verify_file;  // --verify-replay: the kept game to play and check
+  std::optional<zb::replay> verify;
   std::filesystem::path assets_dir;  // empty: found next to the program or in the source tree
 };
 
@@ -64,6 +67,8 @@ class session {
   bool screenshot_written() const { return screenshot_written_; }
 
  private:
+  void step_frame(bool take_input, bool shown);
+  void collect_input(std::int64_t frame, std::vector<input_event>& events);
   void write_trace();
   void pace();
 

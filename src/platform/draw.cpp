@@ -360,8 +360,9 @@ void draw_end_frame() {
                    "a surface was still the drawing target at the end of a frame");
     s.surface_stack.clear();
   }
-  // The window shows the last composed picture also in frames that drew nothing.
-  if (s.window && s.renderer) {
+  // The window shows the last composed picture also in frames that drew nothing; a frame only
+  // kept (a fast replay's frames between the shown ones) is not presented.
+  if (s.window && s.renderer && s.capturing) {
     SDL_SetRenderTarget(s.renderer, nullptr);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);

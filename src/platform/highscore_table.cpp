@@ -8,14 +8,16 @@
 
 namespace zb {
 
-void highscore_table::add(std::string_view name, double value) {
-  if (!std::isfinite(value)) return;
+int highscore_table::add(std::string_view name, double value) {
+  if (!std::isfinite(value)) return 0;
   // After every entry of at least this value: equal scores keep the order they came in.
   const auto place = std::upper_bound(entries_.begin(), entries_.end(), value,
                                       [](double v, const entry& e) { return v > e.value; });
-  if (place == entries_.end() && count() >= capacity) return;
+  if (place == entries_.end() && count() >= capacity) return 0;
+  const auto position = static_cast<int>(place - entries_.begin()) + 1;
   entries_.insert(place, entry{std::string(name), value});
   if (count() > capacity) entries_.pop_back();
+  return position;
 }
 
 std::string highscore_table::name_at(int position) const {

@@ -19,7 +19,8 @@ class highscore_table {
   static constexpr int capacity = 10;
 
   void clear() { entries_.clear(); }
-  void add(std::string_view name, double value);
+  // Gives the position (1 to 10) the entry took, or 0 when it did not enter the table.
+  int add(std::string_view name, double value);
   int count() const { return static_cast<int>(entries_.size()); }
   std::string name_at(int position) const;
   double value_at(int position) const;

@@ -107,6 +107,10 @@ class input_state {
   bool focus_lost() const { return focus_lost_; }  // lost in this frame
   std::optional<double> measured_fps() const { return fps_; }
 
+  // Events that, applied to a fresh state and followed by begin_frame, rebuild what this state
+  // holds (keys down, pointers, tilt, stick, rate), with no edges: a replay starts from it.
+  std::vector<input_event> held_events() const;
+
  private:
   static bool valid(key_code k) { return k > 0 && k < vk_count; }
   std::array<bool, vk_count> held_{}, pressed_{}, released_{};

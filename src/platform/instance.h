@@ -191,6 +191,9 @@ class instance {
   bool visible = true;
   bool persistent = false;
   focus_role focus = focus_role::none;  // whether the keyboard and pad focus can land on it
+  // Left active when everything else is deactivated (the pause): controls that stand outside
+  // the game, like those of a watched replay.
+  bool outside_game = false;
   alarm_set alarm;
   std::vector<const kind_info*> collides_with;
   std::int64_t id = 0;

@@ -1,10 +1,29 @@
 #include "platform/random.h"
 
+#include <sstream>
+
 namespace zb {
 
 void random_source::reseed(std::uint64_t seed) {
   seed_ = seed;
   engine_.seed(seed);
+}
+
+std::string random_source::state() const {
+  std::ostringstream out;
+  out << engine_;
+  return out.str();
+}
+
+bool random_source::set_state(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::mt19937_64 e;
+  in >> e;
+  if (in.fail()) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;
+  engine_ = e;
+  return true;
 }
 
 double random_source::real(double a, double b) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,10 @@ class random_source {
   explicit random_source(std::uint64_t seed = 1) { reseed(seed); }
   void reseed(std::uint64_t seed);
   std::uint64_t seed() const { return seed_; }
+  // The generator's whole state as text, and back: a replay starts its game from it. set_state
+  // leaves the generator as it was when the text is not a state.
+  std::string state() const;
+  bool set_state(std::string_view text);
 
   double real(double a, double b);          // uniform in [a, b)
   std::uint64_t below(std::uint64_t n);     // uniform whole number in [0, n), n > 0

@@ -327,7 +327,7 @@ bool world::pointer_over(const instance& inst) const {
 
 void world::deactivate_all_but(const instance* keep) {
   for (const auto& p : instances_)
-    if (p.get() != keep) p->active_ = false;
+    if (p.get() != keep && !p->outside_game) p->active_ = false;
 }
 
 void world::activate_all() {

@@ -22,6 +22,7 @@
 #include "platform/focus.h"
 #include "platform/instance.h"
 #include "platform/random.h"
+#include "platform/replay.h"
 
 namespace zb {
 
@@ -70,6 +71,7 @@ class world {
   random_source random;
   input_state input;
   focus_nav focus;
+  replay_tape tape;  // a game's input being recorded, or a kept game's being played
   platform_kind platform = platform_kind::os_linux;
   double measured_fps = 50;  // over the last second of wall time
   // --start-room: the boot's move out of the first room goes to this room instead.

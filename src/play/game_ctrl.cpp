@@ -19,6 +19,7 @@
 #include "play/slowmotion_effect.h"
 #include "play/water_inback.h"
 #include "records/datamap.h"
+#include "records/game_replays.h"
 
 namespace zb {
 
@@ -45,6 +46,8 @@ std::string whole_text(double v) { return std::to_string(static_cast<long long>(
 }  // namespace
 
 void game_ctrl::on_create() {
+  // Before anything is set up or drawn at random: a replay starts its game from this point.
+  replay_game_start();
   depth = -100;  // the score goes over the play field
   GameState& g = state();
   g.points = 0;

@@ -19,6 +19,7 @@
 #include "play/slowmotion_effect.h"
 #include "play/water_inback.h"
 #include "records/datamap.h"
+#include "records/game_replays.h"
 #include "records/local_data.h"
 #include "ui/buttons.h"
 #include "ui/menu_text_tag.h"
@@ -118,10 +119,12 @@ void game_lose(player& self) {
   }
   change_datamap();
 
-  local_highscore_add(highscore_names[rt().random.below(std::size(highscore_names))], g.points);
+  const std::string name = highscore_names[rt().random.below(std::size(highscore_names))];
+  const int position = local_highscore_add(name, g.points);
   g.total_points += g.points;
   grant_game_over_achievements();
   change_local_data();
+  replay_game_over(name, g.points, position);
 }
 
 }  // namespace zb

@@ -8,6 +8,7 @@
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "play/player.h"
+#include "records/game_replays.h"
 #include "records/local_achievement_item.h"
 #include "records/local_achievement_scroll_button.h"
 #include "records/local_data.h"
@@ -123,7 +124,7 @@ bool achieved(int id) {
   return c && id >= 0 && id < ac_n && c->ac[id] == 1;
 }
 
-void local_highscore_add(const std::string& name, double value) { local_highscores().add(name, value); }
+int local_highscore_add(const std::string& name, double value) { return local_highscores().add(name, value); }
 
 void local_data_ctrl::on_create() {
   persistent = true;
@@ -145,6 +146,7 @@ constexpr double highscores_inset = 88;  // from the view's top right corner to 
 }  // namespace
 
 void local_data_ctrl::on_step() {
+  replay_follow_room();
   const double w = room_width(), h = room_height();
   const auto back = [w, h] {
     if (!instance_exists<back_button>()) instance_create<back_button>(w / 2, h + 240);

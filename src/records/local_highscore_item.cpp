@@ -1,15 +1,37 @@
 #include "records/local_highscore_item.h"
 
 #include "core/number_to_text.h"
+#include "records/game_replays.h"
 #include "records/local_data_ctrl.h"
 
 namespace zb {
 
 ZB_REGISTER_KIND(local_highscore_item);
 
+namespace {
+constexpr double half_width = 256, row_height = 36, mark_gap = 24;
+}  // namespace
+
 void local_highscore_item::on_create() {
   ytarget = 176;
   alarm[0] = 2;
+  const auto files = replays_of_table();
+  for (int i = 1; i <= highscore_table::capacity; ++i) has_replay[i] = !files[i].empty();
+}
+
+int local_highscore_item::row_under(double px, double py) const {
+  const double left = room_width() / 2 - half_width, right = room_width() / 2 + half_width + 160;
+  if (px < left || px >= right) return 0;
+  for (int i = 1; i <= highscore_table::capacity; ++i)
+    if (py >= y + row_height * i - row_height / 2 && py < y + row_height * i + row_height / 2) return i;
+  return 0;
+}
+
+void local_highscore_item::on_step() {
+  const touch_point& m = mouse();
+  if (!m.released) return;
+  const int i = row_under(m.x + view().x, m.y + view().y);
+  if (i > 0 && has_replay[i]) watch_replay(i);
 }
 
 void local_highscore_item::on_alarm_0() {
@@ -23,16 +45,24 @@ local_highscore_item::row local_highscore_item::row_at(int i) {
 
 void local_highscore_item::on_draw() {
   static const font_ref f = font("fnt_ui_ingame");
-  const double left = room_width() / 2 - 256, right = room_width() / 2 + 256;
+  static const font_ref caption = font("fnt_caption");
+  const double left = room_width() / 2 - half_width, right = room_width() / 2 + half_width;
   draw_set_font(f);
   draw_set_valign(valign::middle);
   for (int i = 1; i <= highscore_table::capacity; ++i) {
     const row r = row_at(i);
-    const double ry = y + 36 * i;
+    const double ry = y + row_height * i;
     draw_set_halign(halign::left);
     draw_text(left, ry, r.name, c_white, r.alpha);
     draw_set_halign(halign::right);
     draw_text(right, ry, r.value, c_white, r.alpha);
+    if (has_replay[i]) {
+      // Fully visible on every row: it is a thing to tap, not part of the fading list.
+      draw_set_font(caption);
+      draw_set_halign(halign::left);
+      draw_text(right + mark_gap, ry, "REPLAY", rgb{255, 28, 36}, 1);
+      draw_set_font(f);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The local highscore list: the ten entries of the table, best first, fading down the list, with
-// the values written with thousands separators.
+// the values written with thousands separators; a row whose game was kept as a replay carries a
+// "REPLAY" mark and plays it when tapped.
 #pragma once
+#include <array>
 #include <string>
 
 #include "platform/runtime.h"
@@ -12,6 +14,7 @@ class local_highscore_item : public instance {
  public:
   void on_create() override;
   void on_alarm_0() override;  // rises into place
+  void on_step() override;     // a tap on a row with a replay plays it
   void on_draw() override;
   void trace_fields(trace_writer& out) const override { out.field("ytarget", ytarget); }
 
@@ -22,6 +25,10 @@ class local_highscore_item : public instance {
     double alpha = 1;
   };
   static row row_at(int i);
+  // The row (1 to 10) under a point of the room, or 0.
+  int row_under(double px, double py) const;
+
+  std::array<bool, 11> has_replay{};  // by position, found when the list is made
 
   double ytarget = 176;
   zb::tween tween;
