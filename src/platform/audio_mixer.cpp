@@ -201,15 +201,12 @@ void audio_mixer::mix_voice(voice& v, float* out, int frames) {
   if (!v.pcm) return;
   const double s = step(v);
   const std::int64_t total = v.pcm->frames();
-  const double end = v.position + s * frames;
-  const std::int64_t needed =
-      v.loop && end + 2 > v.length ? total : static_cast<std::int64_t>(std::ceil(end)) + 2;
-  const std::int64_t ready = v.pcm->ready(needed);
-  const std::int16_t* data = v.pcm->data();
-  const int channels = v.pcm->channels();
-  const int right = channels > 1 ? 1 : 0;
-  auto sample = [&](std::int64_t frame, int channel) -> double {
-    return frame >= 0 && frame < ready ? data[frame * channels + channel] : 0;
+  const int right = v.pcm->channels() > 1 ? 1 : 0;
+  // Read at once: a streamed sound's next frame may move its window.
+  auto read = [&](std::int64_t frame, double& l, double& r) {
+    const std::int16_t* f = v.pcm->frame(frame);
+    l = f ? f[0] : 0;
+    r = f ? f[right] : 0;
   };
   const audio_gain_ramp& sound_gain = v.settings->gain;
   for (int i = 0; i < frames; ++i) {
@@ -223,8 +220,9 @@ void audio_mixer::mix_voice(voice& v, float* out, int frames) {
     std::int64_t next = k + 1;
     if (next >= total) next = v.loop ? 0 : -1;
     const double g = v.gain.at(i) * sound_gain.at(i) / 32768.0;
-    const double l0 = sample(k, 0), l1 = sample(next, 0);
-    const double r0 = sample(k, right), r1 = sample(next, right);
+    double l0, r0, l1, r1;
+    read(k, l0, r0);
+    read(next, l1, r1);
     out[2 * i] += static_cast<float>((l0 + (l1 - l0) * t) * g);
     out[2 * i + 1] += static_cast<float>((r0 + (r1 - r0) * t) * g);
   }

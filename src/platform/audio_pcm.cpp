@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -34,14 +36,14 @@ bool plausible_format(int rate, int channels, std::int64_t frames, std::string* 
 audio_pcm::audio_pcm(int rate, int channels, std::vector<std::int16_t> samples)
     : rate_(rate), channels_(std::clamp(channels, 1, 2)), samples_(std::move(samples)) {
   frames_ = static_cast<std::int64_t>(samples_.size()) / channels_;
-  decoded_ = frames_;
 }
 
 audio_pcm::~audio_pcm() {
   if (vorbis_) stb_vorbis_close(vorbis_);
 }
 
-std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, std::string* error) {
+std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, std::string* error,
+                                           double stream_longer_than) {
   std::string ignored;
   if (!error) error = &ignored;
   char magic[4] = {};
@@ -92,8 +94,22 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
   }
 
   if (std::memcmp(magic, "OggS", 4) == 0) {
+    std::vector<unsigned char> bytes;
+    {
+      std::ifstream in(file, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!in.eof() && in.fail()) {
+        *error = "cannot read the file";
+        return nullptr;
+      }
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+      *error = "too large";
+      return nullptr;
+    }
     int failure = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_filename(path.c_str(), &failure, nullptr);
+    stb_vorbis* vorbis =
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &failure, nullptr);
     if (!vorbis) {
       *error = "damaged OGG (stb_vorbis error " + std::to_string(failure) + ")";
       return nullptr;
@@ -114,7 +130,20 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
     pcm->rate_ = static_cast<int>(info.sample_rate);
     pcm->channels_ = channels;
     pcm->frames_ = frames;
-    pcm->vorbis_ = vorbis;
+    if (static_cast<double>(frames) / pcm->rate_ > stream_longer_than) {
+      pcm->vorbis_ = vorbis;
+      pcm->file_ = std::move(bytes);  // the decoder reads it from here on; a vector's buffer stays put
+      return pcm;
+    }
+    pcm->samples_.assign(static_cast<std::size_t>(frames * channels), 0);
+    std::int64_t done = 0;
+    while (done < frames) {
+      const int got = stb_vorbis_get_samples_short_interleaved(
+          vorbis, channels, pcm->samples_.data() + done * channels, static_cast<int>((frames - done) * channels));
+      if (got <= 0) break;  // a stream shorter than its header said: the rest stays silent
+      done += got;
+    }
+    stb_vorbis_close(vorbis);
     return pcm;
   }
 
@@ -122,29 +151,49 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
   return nullptr;
 }
 
-void audio_pcm::reserve() {
-  if (vorbis_ && samples_.empty()) samples_.resize(static_cast<std::size_t>(frames_ * channels_));
+void audio_pcm::reserve(int window_frames) {
+  if (!vorbis_ || window_frames_ > 0) return;
+  window_frames_ = std::max(window_frames, 64);
+  samples_.assign(static_cast<std::size_t>(window_frames_ * channels_), 0);
+  // The first frames stay at hand, so a loop's turn reads them without sending the decoder back.
+  stb_vorbis_seek_start(vorbis_);
+  window_start_ = window_end_ = 0;
+  frame(0);
+  head_frames_ = std::min<std::int64_t>(window_end_, 64);
+  head_.assign(samples_.begin(), samples_.begin() + head_frames_ * channels_);
 }
 
-std::int64_t audio_pcm::ready(std::int64_t count) {
-  count = std::min(count, frames_);
-  if (!vorbis_ || samples_.empty()) return decoded_;
-  while (decoded_ < count) {
-    const int got =
-        stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, samples_.data() + decoded_ * channels_,
-                                                 static_cast<int>((count - decoded_) * channels_));
-    // A stream shorter than its header said ends here; the rest stays silent.
-    if (got <= 0)
-      decoded_ = frames_;
-    else
-      decoded_ += got;
+void audio_pcm::slide_to(std::int64_t first) {
+  const std::int64_t keep = std::max<std::int64_t>(0, window_end_ - first);
+  if (keep > 0)
+    std::memmove(samples_.data(), samples_.data() + (first - window_start_) * channels_,
+                 static_cast<std::size_t>(keep * channels_) * sizeof(std::int16_t));
+  window_start_ = first;
+  window_end_ = first + keep;
+}
+
+const std::int16_t* audio_pcm::frame(std::int64_t i) {
+  if (i < 0 || i >= frames_) return nullptr;
+  if (!vorbis_) return samples_.data() + i * channels_;
+  if (i < head_frames_) return head_.data() + i * channels_;
+  if (window_frames_ == 0) return nullptr;
+  if (i >= window_start_ && i < window_end_) return samples_.data() + (i - window_start_) * channels_;
+
+  // Behind the window (a loop's turn, a second voice) or far ahead of it: the decoder jumps there.
+  if (i < window_start_ || i > window_end_ + window_frames_ / 2) {
+    if (!stb_vorbis_seek(vorbis_, static_cast<unsigned int>(i))) return nullptr;
+    window_start_ = window_end_ = i;
   }
-  if (decoded_ >= frames_) {
-    decoded_ = frames_;
-    stb_vorbis_close(vorbis_);
-    vorbis_ = nullptr;
+  const std::int64_t chunk = window_frames_ / 4;
+  while (window_end_ <= i) {
+    if (window_end_ - window_start_ + chunk > window_frames_) slide_to(std::min(i, window_end_));
+    const int got = stb_vorbis_get_samples_short_interleaved(
+        vorbis_, channels_, samples_.data() + (window_end_ - window_start_) * channels_,
+        static_cast<int>(chunk * channels_));
+    if (got <= 0) return nullptr;  // a stream shorter than its header said: silence from here
+    window_end_ += got;
   }
-  return decoded_;
+  return samples_.data() + (i - window_start_) * channels_;
 }
 
 }  // namespace zb

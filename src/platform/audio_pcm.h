@@ -1,11 +1,14 @@
 // The samples of one sound as the mixer reads them: 16-bit, one or two channels, at the file's own
 // rate. The mixer's linear interpolation converts the rate together with the pitch, so a sound is
-// resampled once, and 16 bits halve the memory that a cached music track takes.
+// resampled once.
 //
-// A WAV file is converted whole when it opens. An OGG file only reads its headers (its length is
-// known at once, which is all the headless backend needs); its frames are decoded on demand while
-// the device plays it, into a buffer sized once on the main thread, so the audio thread never
-// allocates and the first play of a long track does not stall a frame.
+// A WAV file, and an OGG file no longer than `whole_seconds`, is decoded whole when it opens. A
+// longer OGG (the music) is streamed: the compressed file is read into memory when it opens, and
+// its frames are decoded while it plays into a small window that slides along with the voice, so
+// a track never sits decoded in memory and the audio thread never touches a file. The window and
+// the first frames (kept for the loop seam) are sized once on the main thread, so the audio thread
+// never allocates. A streamed sound serves one voice well; two voices of it at different places
+// still sound right, at the cost of a seek at every turn.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -27,27 +30,40 @@ class audio_pcm {
 
   // Opens a WAV or OGG file (told apart by its first bytes, not its name). Returns null with a
   // reason when the file is missing, damaged or of another kind.
-  static std::unique_ptr<audio_pcm> open(const std::filesystem::path& file, std::string* error);
+  static constexpr double whole_seconds = 10;
+  static std::unique_ptr<audio_pcm> open(const std::filesystem::path& file, std::string* error,
+                                         double stream_longer_than = whole_seconds);
 
   int rate() const { return rate_; }
   int channels() const { return channels_; }
   std::int64_t frames() const { return frames_; }
   double seconds() const { return static_cast<double>(frames_) / rate_; }
 
-  // Sizes the buffer for decoding on demand; main thread, before a device voice reads it.
-  void reserve();
-  // Decodes up to frame `count` if needed and returns how many frames can be read from data().
-  std::int64_t ready(std::int64_t count);
-  const std::int16_t* data() const { return samples_.data(); }
+  bool streamed() const { return vorbis_ != nullptr; }
+
+  // Sizes a streamed sound's window (in frames); main thread, before a device voice reads it.
+  // Does nothing for a sound in memory or one already sized.
+  static constexpr int default_window = 32768;
+  void reserve(int window_frames = default_window);
+  // The `channels()` samples of frame i, or null outside the sound (and for a streamed sound not
+  // yet sized, or past where a damaged stream ends). The pointer holds until the next call.
+  const std::int16_t* frame(std::int64_t i);
 
  private:
   audio_pcm() = default;
+  void slide_to(std::int64_t first);
   int rate_ = 0;
   int channels_ = 1;
   std::int64_t frames_ = 0;
-  std::int64_t decoded_ = 0;
-  std::vector<std::int16_t> samples_;
-  stb_vorbis* vorbis_ = nullptr;  // open until the whole stream is decoded
+  std::vector<std::int16_t> samples_;  // the whole sound, or a streamed sound's window
+
+  // Streaming.
+  stb_vorbis* vorbis_ = nullptr;
+  std::vector<unsigned char> file_;    // the compressed file, which the decoder reads
+  std::vector<std::int16_t> head_;     // the first frames, for a loop's seam
+  std::int64_t head_frames_ = 0;
+  std::int64_t window_frames_ = 0;
+  std::int64_t window_start_ = 0, window_end_ = 0;  // the frames the window holds
 };
 
 }  // namespace zb

@@ -252,27 +252,80 @@ TEST(audio_files, decode_to_the_files_rate_and_channels) {
     EXPECT_EQ(pcm->rate(), r.rate);
     EXPECT_EQ(pcm->channels(), r.channels);
     EXPECT_NEAR(static_cast<double>(pcm->frames()), static_cast<double>(r.frames), 64);
-    pcm->reserve();
-    ASSERT_EQ(pcm->ready(pcm->frames()), pcm->frames());
+    ASSERT_FALSE(pcm->streamed()) << "a short sound is decoded whole";
     for (int c = 0; c < r.channels; ++c) {
       int peak = 0, crossings = 0;
       for (std::int64_t i = 0; i < pcm->frames(); ++i) {
-        const int s = pcm->data()[i * r.channels + c];
+        const int s = pcm->frame(i)[c];
         peak = std::max(peak, std::abs(s));
-        if (i > 0 && (pcm->data()[(i - 1) * r.channels + c] < 0) != (s < 0)) ++crossings;
+        if (i > 0 && (pcm->frame(i - 1)[c] < 0) != (s < 0)) ++crossings;
       }
       EXPECT_NEAR(peak, 16384, 16384 * 0.05) << "channel " << c;
       EXPECT_NEAR(crossings / 2.0 / pcm->seconds(), 440, 440 * 0.02) << "channel " << c;
     }
-    // The device decodes a little at a time; the pieces must join into the same samples.
-    auto pieces = audio_pcm::open(fixture(r.file), nullptr);
-    ASSERT_TRUE(pieces);
-    pieces->reserve();
-    for (std::int64_t n = 777; pieces->ready(n) < pieces->frames(); n += 777) {
-      ASSERT_GE(pieces->ready(n), std::min(n, pieces->frames()));
-    }
-    EXPECT_TRUE(std::equal(pcm->data(), pcm->data() + pcm->frames() * r.channels, pieces->data()));
+    EXPECT_EQ(pcm->frame(-1), nullptr);
+    EXPECT_EQ(pcm->frame(pcm->frames()), nullptr);
   }
+}
+
+// The samples of a streamed sound, read the way voices read them (straight through, round a
+// loop's turn, jumping, two voices taking turns), are the samples of the whole decode, through a
+// window far smaller than the sound, and with its file gone: nothing reads the file once it is
+// open.
+TEST(audio_files, a_streamed_sound_decodes_while_it_plays_without_its_file) {
+  auto whole = audio_pcm::open(fixture("tone440_stereo.ogg"), nullptr);
+  ASSERT_TRUE(whole);
+  const std::int64_t n = whole->frames();
+  const int ch = whole->channels();
+  const auto copy = std::filesystem::temp_directory_path() / ("zb_stream_" + std::to_string(getpid()) + ".ogg");
+  std::filesystem::copy_file(fixture("tone440_stereo.ogg"), copy, std::filesystem::copy_options::overwrite_existing);
+  std::string error;
+  auto stream = audio_pcm::open(copy, &error, 0);
+  ASSERT_TRUE(stream) << error;
+  std::filesystem::remove(copy);
+  ASSERT_TRUE(stream->streamed());
+  EXPECT_EQ(stream->frames(), n);
+  EXPECT_EQ(stream->frame(0), nullptr) << "no window before it is sized";
+  stream->reserve(1024);
+
+  auto same = [&](std::int64_t i) {
+    const std::int16_t* a = whole->frame(i);
+    const std::int16_t* b = stream->frame(i);
+    return a && b && std::equal(a, a + ch, b);
+  };
+  std::vector<std::int64_t> order;
+  for (int turn = 0; turn < 2; ++turn)  // a loop: the end, then the start again
+    for (std::int64_t i = 0; i < n; i += turn ? 1 : 3) order.push_back(i);
+  for (std::int64_t i : {n / 2, std::int64_t{5}, n - 1, std::int64_t{0}, n / 3}) order.push_back(i);  // jumps
+  for (std::int64_t i = 2000; i < 4000; ++i) {  // two voices 3000 frames apart
+    order.push_back(i);
+    order.push_back(i + 3000);
+  }
+  for (std::int64_t i : order) ASSERT_TRUE(same(i)) << "frame " << i;
+  EXPECT_EQ(stream->frame(n), nullptr);
+}
+
+// Mixed, a looped streamed sound sounds exactly like the same sound decoded whole, turn after turn.
+TEST(audio_files, a_streamed_loop_mixes_like_the_whole_sound) {
+  auto whole = audio_pcm::open(fixture("tone440_stereo.ogg"), nullptr);
+  auto stream = audio_pcm::open(fixture("tone440_stereo.ogg"), nullptr, 0);
+  ASSERT_TRUE(whole && stream && stream->streamed());
+  stream->reserve(2048);
+  sound_asset a, b;
+  audio_mixer with_whole, with_stream;
+  const voice_id va = with_whole.play(&a, whole.get(), 0, 0, true);
+  const voice_id vb = with_stream.play(&b, stream.get(), 0, 0, true);
+  with_whole.set_pitch(va, 1.37);
+  with_stream.set_pitch(vb, 1.37);
+  const int frames = audio_mix_rate;  // about five turns of the loop
+  std::vector<float> x(2 * frames), y(2 * frames);
+  for (int at = 0; at < frames; at += 1024) {
+    const int block = std::min(1024, frames - at);
+    with_whole.render(x.data() + 2 * at, block);
+    with_stream.render(y.data() + 2 * at, block);
+  }
+  EXPECT_EQ(x, y);
+  EXPECT_GT(*std::max_element(x.begin(), x.end()), 0.3f) << "it sounds";
 }
 
 // Points SDL at a variable for one scope and puts the previous value back.
