@@ -5,7 +5,8 @@ list of assets/manifest.json.
 League Spartan (fonts-league-spartan, SIL OFL 1.1) is the bold geometric display face of the
 title, the score and the big numbers; Noto Sans (fonts-noto-core, SIL OFL 1.1) is the clean sans
 of captions, settings and credits. Sizes are the pixel heights the atlases are baked at; the
-game scales some texts up (the countdown pops to 6x), so the display sizes err on the large side.
+game scales some texts up, so the display sizes err on the large side; the countdown, which pops
+to about four times its size, has an atlas of its own baked at its peak.
 """
 import json
 import os
@@ -24,7 +25,8 @@ SOURCES = {
 FONTS = [
     ("fnt_logo", "LeagueSpartan-Black.otf", 150),       # the menu title, about 500 px wide
     ("fnt_ui_ingame_big", "LeagueSpartan-Bold.otf", 72),  # score, screen titles
-    ("fnt_ui_ingame", "LeagueSpartan-Bold.otf", 40),      # countdown, tutorial, list titles
+    ("fnt_ui_ingame", "LeagueSpartan-Bold.otf", 40),      # tutorial, list titles
+    ("fnt_countdown", "LeagueSpartan-Bold.otf", 168),     # the countdown's 40 px digits at their peak of about 4.1x
     ("fnt_coins", "LeagueSpartan-Bold.otf", 32),          # coin count, tag text, plate text
     ("fnt_ui_gift", "LeagueSpartan-Black.otf", 56),       # the gift screen's call to tap
     ("fnt_caption", "NotoSans-Regular.ttf", 22),          # achievement descriptions

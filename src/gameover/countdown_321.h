@@ -18,6 +18,13 @@ class countdown_321 : public instance {
     out.field("ytarget", ytarget);
   }
 
+  // Where the number is drawn this frame: its centre and its box (room pixels), and the scale
+  // at which the countdown's own font is drawn.
+  struct placement {
+    double y = 0, top = 0, bottom = 0, scale = 0;
+  };
+  placement place() const;
+
   int num = 3;
   double timer = 0;    // tick length, frames
   double ytarget = 0;  // its creation y, then -600 for the flight out

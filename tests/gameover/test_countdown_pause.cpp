@@ -61,6 +61,23 @@ TEST(countdown_321, pops_each_number_big_and_lets_it_settle) {
   EXPECT_DOUBLE_EQ(c->image_yscale, c->image_xscale);
 }
 
+// Every frame until the flight out, the number lies whole inside the screen and is drawn from an
+// atlas at least as big as it shows (scale at most 1), so it is never a small glyph blown up.
+TEST(countdown_321, stays_whole_and_sharp_at_its_biggest) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  ASSERT_TRUE(s.run_until([&] { return s.w().exists<countdown_321>(); }, 20));
+  double biggest = 0;
+  while (const countdown_321* c = s.w().first<countdown_321>()) {
+    if (c->ytarget < 0) break;
+    const countdown_321::placement p = c->place();
+    EXPECT_GE(p.top, 0) << "frame " << s.frame();
+    EXPECT_LE(p.scale, 1.0) << "frame " << s.frame();
+    biggest = std::max(biggest, c->image_yscale);
+    s.run(1);
+  }
+  EXPECT_GT(biggest, 3.5) << "it still pops big";
+}
+
 TEST(howtoplay_text, says_how_to_steer_on_this_device) {
   struct row {
     platform_kind platform;
