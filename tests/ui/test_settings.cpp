@@ -1,12 +1,16 @@
 // The settings screen: each switch flips its setting at a release on its row, answers with the
 // right feedback and is in the settings file at once; Back leaves for the menu.
+#include <stb_image.h>
+
 #include <string>
+#include <vector>
 
 #include "core/frameskip.h"
 #include "core/room_change.h"
 #include "platform/secure_map.h"
 #include "platform/storage_settings.h"
 #include "play/screenshake_effect.h"
+#include "core/game_state.h"
 #include "support/scenario.h"
 #include "ui/settings_switches.h"
 #include "ui/slide_up_buttons.h"
@@ -155,4 +159,55 @@ TEST(settings, back_goes_to_the_menu) {
   ASSERT_TRUE(s.run_until([&] { return s.w().room() == ro_menu; }, 60));
 }
 
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+// Luminance of a pixel of a picture, as a greyscale print would show it.
+struct picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  double grey(int x, int y) const {
+    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+  }
+};
+
+picture load_picture(const std::filesystem::path& file) {
+  picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &channels, 3);
+  if (data) p.rgb.assign(data, data + std::size_t(p.w) * p.h * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+// On the screen itself, in greyscale: the knob is set apart from the white border by a dark gap
+// at either end, and an on switch (bright fill, white knob at the right) differs from an off one
+// (dark track, grey knob at the left) at every point of the track.
+TEST(settings, switches_show_their_state_at_a_glance_also_in_greyscale) {
+  test::scenario s(test::scenario_options().room("ro_settings"));
+  s.run(5);
+  GameState& g = state();
+  g.fps_skip = 0;        // "High Performance" on, at y = 296
+  g.music = g.sfx = 0;   // "Sounds" off, at y = 360
+  s.run(60);             // the knobs have slid home
+  const auto file = s.save_dir() / "settings.png";
+  ASSERT_TRUE(draw_save_screenshot(file));
+  const picture p = load_picture(file);
+  ASSERT_EQ(p.w, 1280);
+  const int track = 608 + 240;  // the rows' x plus half their width
+  const int on_y = 296, off_y = 360;
+  EXPECT_GT(p.grey(track - 2, on_y), 240) << "the white border";
+  // The ends of the track next to the knob: black, not white.
+  EXPECT_LT(p.grey(track + 34, on_y), 40) << "gap left of the on knob";
+  EXPECT_LT(p.grey(track + 1, off_y), 40) << "gap left of the off knob";
+  EXPECT_LT(p.grey(track + 62, on_y), 40) << "gap right of the on knob";
+  // Knob against knob, and track against track, one state against the other.
+  EXPECT_GT(p.grey(track + 48, on_y) - p.grey(track + 16, off_y), 100) << "white knob against grey knob";
+  EXPECT_GT(p.grey(track + 16, on_y) - p.grey(track + 48, off_y), 100) << "bright fill against dark track";
+}
+
+}  // namespace
 }  // namespace zb
