@@ -3,7 +3,9 @@
 #include "core/game_settings.h"
 #include "core/room_change.h"
 #include "platform/log.h"
+#include "records/local_data.h"
 #include "support/scenario.h"
+#include "ui/buttons.h"
 #include "ui/credits_button_parent.h"
 #include "ui/help_ctrl.h"
 #include "ui/slide_up_buttons.h"
@@ -46,6 +48,21 @@ TEST(credits, makes_a_back_button_only_when_none_exists) {
   s.run(6);
   instance_create<help_ctrl>(0, 0);
   EXPECT_EQ(s.w().count<back_button>(), 1);
+}
+
+}  // namespace zb
+
+namespace zb {
+
+// The credits screen is where a player who likes the game finds the rate button; a tap on it
+// earns "Thanks!".
+TEST(credits, offers_the_rate_button_and_a_tap_earns_thanks) {
+  test::scenario s(test::scenario_options().room("ro_credits").script("80 mouse_down 1100 628\n81 mouse_up 1100 628\n"));
+  s.run(40);
+  ASSERT_EQ(s.w().count<rate_button>(), 1);
+  EXPECT_FALSE(achieved(14));
+  s.run(45);
+  EXPECT_TRUE(achieved(14));
 }
 
 }  // namespace zb
