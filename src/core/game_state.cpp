@@ -29,6 +29,7 @@ const std::vector<state_number>& state_numbers() {
       {"coins_gift", &GameState::coins_gift},
       {"char_coins_value", &GameState::char_coins_value},
       {"sfx", &GameState::sfx},
+      {"reduce_motion", &GameState::reduce_motion},
       {"points", &GameState::points},
       {"hits", &GameState::hits},
       {"coins", &GameState::coins},

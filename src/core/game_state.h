@@ -24,6 +24,9 @@ struct GameState {
   double coins_gift = 0;
   double char_coins_value = 100;
   double sfx = 1;  // sound effects; not stored, follows music through the sound switches
+  // 1: the view stays level and shakes are a brief nudge. Only what is drawn changes, never the
+  // game: the same random picks are drawn either way, so a recording plays the same.
+  double reduce_motion = 0;
 
   // The game in progress.
   double points = 0;

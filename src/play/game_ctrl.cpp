@@ -128,6 +128,7 @@ void game_ctrl::on_step() {
 void game_ctrl::tilt_view() {
   double target = 0;
   if (const player* p = instance_first<player>()) target = std::clamp(p->new_hspd, -max_view_tilt, max_view_tilt);
+  if (state().reduce_motion == 1) target = 0;
   view().angle += (target - view().angle) * 0.1;
 }
 

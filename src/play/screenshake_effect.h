@@ -1,5 +1,6 @@
 // A short shake of the view: while alarm 0 runs, the view jumps around (0, 0) by up to
-// shake_amount; when it fires the view goes back to (0, 0) and the effect ends.
+// shake_amount; when it fires the view goes back to (0, 0) and the effect ends. With reduced
+// motion only its first frames (alarm 1) move the view, and by a couple of pixels.
 #pragma once
 #include "platform/runtime.h"
 

@@ -42,6 +42,7 @@ void load_datamap(const secure_map& map) {
   g.music = stored_number(get, "music", 1, a_flag);
   g.fps_skip = stored_number(get, "fps_skip", 0, a_flag);
   g.control_method = stored_number(get, "control_method", 0, a_flag);
+  g.reduce_motion = stored_number(get, "reduce_motion", 0, a_flag);
   g.coins_gift = stored_number(get, "coins_gift", 0, any_count);
   g.char_coins_value = stored_number(get, "char_coins_value", 50, a_price);
 }
@@ -98,6 +99,7 @@ void change_datamap() {
     map.set_number("music", g.music);
     map.set_number("fps_skip", g.fps_skip);
     map.set_number("control_method", g.control_method);
+    map.set_number("reduce_motion", g.reduce_motion);
     map.set_number("coins_gift", g.coins_gift);
     map.set_number("char_coins_value", g.char_coins_value);
   });

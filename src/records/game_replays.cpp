@@ -78,9 +78,12 @@ void apply_start(const replay& r) {
   world& w = rt();
   w.random.set_state(r.random);
   GameState& g = state();
+  // How calm the view is stays the watcher's choice; the game plays the same either way.
+  const double calm = g.reduce_motion;
   for (const auto& [name, v] : r.values)
     for (const auto& n : state_numbers())
       if (name == n.name) g.*n.field = v;
+  g.reduce_motion = calm;
   for (const auto& [name, list] : r.lists) {
     if (name == "unlocked_character") g.unlocked_character = list;
     if (name == "ac")

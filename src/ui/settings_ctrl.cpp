@@ -14,6 +14,7 @@ void build_ro_settings() { instance_create<settings_ctrl>(0, 0); }
 
 void settings_ctrl::on_create() {
   const double sx = room_width() / 2 - 32, cy = room_height() / 2;
+  instance_create<settings_reduce_motion>(sx, cy + 128);
   instance_create<settings_control>(sx, cy + 64);
   instance_create<settings_sound>(sx, cy);
   instance_create<settings_fps>(sx, cy - 64);

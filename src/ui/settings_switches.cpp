@@ -8,6 +8,7 @@ namespace zb {
 ZB_REGISTER_KIND(settings_fps);
 ZB_REGISTER_KIND(settings_sound);
 ZB_REGISTER_KIND(settings_control);
+ZB_REGISTER_KIND(settings_reduce_motion);
 
 bool settings_fps::setting_on() const { return state().fps_skip == 0; }
 
@@ -45,6 +46,16 @@ void settings_control::turn_on() { state().control_method = 1; }
 
 void settings_control::turn_off() {
   state().control_method = 0;
+  shake();
+}
+
+bool settings_reduce_motion::setting_on() const { return state().reduce_motion == 1; }
+
+// Turning it on is answered without a shake: whoever asks for calm gets it at once.
+void settings_reduce_motion::turn_on() { state().reduce_motion = 1; }
+
+void settings_reduce_motion::turn_off() {
+  state().reduce_motion = 0;
   shake();
 }
 

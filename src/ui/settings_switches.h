@@ -1,5 +1,5 @@
-// The three switches of the settings screen: high performance (no draw skipping), sounds
-// (music and effects together) and tilt steering.
+// The switches of the settings screen: high performance (no draw skipping), sounds (music and
+// effects together), tilt steering and reduced motion (a level view, shakes as a nudge).
 #pragma once
 #include "ui/settings_switch_parent.h"
 
@@ -27,6 +27,15 @@ class settings_control : public settings_switch_parent {
   ZB_KIND(settings_control, settings_switch_parent)
  protected:
   const char* label() const override { return "Tilt control"; }
+  bool setting_on() const override;
+  void turn_on() override;
+  void turn_off() override;
+};
+
+class settings_reduce_motion : public settings_switch_parent {
+  ZB_KIND(settings_reduce_motion, settings_switch_parent)
+ protected:
+  const char* label() const override { return "Reduce motion"; }
   bool setting_on() const override;
   void turn_on() override;
   void turn_off() override;

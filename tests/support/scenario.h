@@ -46,12 +46,14 @@ struct scenario_options {
   std::string input;                 // an input script, "FRAME EVENT ARGS" lines
   platform_kind platform = platform_kind::os_linux;
   std::filesystem::path save_dir;    // empty: a fresh temporary folder
+  std::filesystem::path trace_file;  // empty: no trace
 
   scenario_options& with_seed(std::uint64_t s) { seed = s; return *this; }
   scenario_options& room(std::string r) { start_room = std::move(r); return *this; }
   scenario_options& script(std::string text) { input = std::move(text); return *this; }
   scenario_options& on(platform_kind p) { platform = p; return *this; }
   scenario_options& saves_in(std::filesystem::path dir) { save_dir = std::move(dir); return *this; }
+  scenario_options& traced_to(std::filesystem::path file) { trace_file = std::move(file); return *this; }
 };
 
 class scenario {
@@ -63,6 +65,7 @@ class scenario {
     a.start_room = o.start_room;
     a.platform = o.platform;
     a.save_dir = o.save_dir.empty() ? dir_.path() : o.save_dir;
+    a.trace_file = o.trace_file;
     std::string error;
     if (!o.input.empty()) {
       EXPECT_TRUE(parse_input_script(o.input, a.input, &error)) << error;
