@@ -12,14 +12,20 @@ namespace zb {
 namespace {
 
 // Keys that press the focused control.
-constexpr key_code press_keys[] = {vk_enter};
+constexpr key_code press_keys[] = {vk_enter, vk_space, vk_pad_a};
 
 struct nav_key {
   key_code key;
   focus_dir dir;
 };
 constexpr nav_key nav_keys[] = {
-    {vk_left, focus_dir::left}, {vk_right, focus_dir::right}, {vk_up, focus_dir::up}, {vk_down, focus_dir::down}};
+    {vk_left, focus_dir::left},          {vk_right, focus_dir::right},
+    {vk_up, focus_dir::up},              {vk_down, focus_dir::down},
+    {vk_pad_dpad_left, focus_dir::left}, {vk_pad_dpad_right, focus_dir::right},
+    {vk_pad_dpad_up, focus_dir::up},     {vk_pad_dpad_down, focus_dir::down}};
+
+// The stick moves the focus once each time it is pushed past this from the middle.
+constexpr double stick_push = 0.5;
 
 bool any_held(const input_state& in) {
   return std::any_of(std::begin(press_keys), std::end(press_keys), [&](key_code k) { return in.key_held(k); });
@@ -118,12 +124,17 @@ void focus_nav::begin_step(world& w) {
     target_ = first != list.end() ? (*first)->id : list.empty() ? 0 : list.front()->id;
   }
 
-  for (const nav_key& k : nav_keys) {
-    if (!in.key_pressed(k.key)) continue;
-    if (!horizontal && (k.dir == focus_dir::left || k.dir == focus_dir::right)) continue;
+  std::vector<focus_dir> steps;
+  for (const nav_key& k : nav_keys)
+    if (in.key_pressed(k.key)) steps.push_back(k.dir);
+  const int stick = in.stick_x() > stick_push ? 1 : in.stick_x() < -stick_push ? -1 : 0;
+  if (stick != 0 && stick != stick_side_) steps.push_back(stick > 0 ? focus_dir::right : focus_dir::left);
+  stick_side_ = stick;
+  for (focus_dir d : steps) {
+    if (!horizontal && (d == focus_dir::left || d == focus_dir::right)) continue;
     // The first press only shows where the focus is.
     if (shown_) {
-      move(list, k.dir);
+      move(list, d);
       moved_ = true;
     }
     shown_ = true;

@@ -1,7 +1,8 @@
 // Keyboard and gamepad focus: one control of the screen at a time is the focused one, the arrow
-// keys move it between the controls in screen order, and Enter or Space presses it with a tap of
-// the pointer on it, so the control runs exactly what a tap on it runs; a control that is opened
-// by a finger kept on it (the gift) is held as long as the key.
+// keys, the pad's d-pad and its stick move it between the controls in screen order, and Enter,
+// Space or the pad's A press it with a tap of the pointer on it, so the control runs exactly what
+// a tap on it runs; a control that is opened by a finger kept on it (the gift) is held as long as
+// the key.
 //
 // Kinds opt in through their `focus` role and may give a box other than their mask. The ring is
 // drawn only after a key press and hides again on the next touch or mouse move, so touch players
@@ -47,6 +48,7 @@ class focus_nav {
   std::int64_t target_ = 0;    // instance id; 0 none
   std::int64_t pressing_ = 0;  // the control held down by a key
   bool shown_ = false;
+  int stick_side_ = 0;  // -1, 0 or 1: where the stick was pushed last frame
   bool moved_ = false;  // the arrows have moved it since the screen began or it was lost
   double pointer_x_ = 0, pointer_y_ = 0;  // where the pointer was left, to notice a mouse move
 };

@@ -23,15 +23,22 @@ void steer(double& hspd, double& new_hspd, double acc, bool gamepad) {
     bool right = (t0.held && t0.x > mid) || (t1.held && t1.x > mid);
     bool left = (t0.held && t0.x < mid) || (t1.held && t1.x < mid);
     if (on_desktop()) {
-      left = left || keyboard_check(vk_left) || (gamepad && gamepad_axis_lh() < -0.3);
-      right = right || keyboard_check(vk_right) || (gamepad && gamepad_axis_lh() > 0.3);
+      left = left || keyboard_check(vk_left) ||
+             (gamepad && (gamepad_axis_lh() < -0.3 || keyboard_check(vk_pad_dpad_left)));
+      right = right || keyboard_check(vk_right) ||
+              (gamepad && (gamepad_axis_lh() > 0.3 || keyboard_check(vk_pad_dpad_right)));
     }
     new_hspd = hspd;
     if (left) hspd -= step;
     if (right) hspd += step;
     if (!left && !right) hspd = towards_zero(hspd, step);
   } else {
-    const double tilt = device_tilt();
+    double tilt = device_tilt();
+    // The d-pad steers as the stick pushed all the way.
+    if (gamepad && on_desktop()) {
+      if (keyboard_check(vk_pad_dpad_left)) tilt = -1;
+      if (keyboard_check(vk_pad_dpad_right)) tilt = 1;
+    }
     if (std::abs(tilt) > 0.02) new_hspd = tilt * 75;
     // Half a step away from the target would only overshoot back and forth: stop there.
     if (std::abs(std::abs(new_hspd - hspd) - acc) < speed_epsilon)

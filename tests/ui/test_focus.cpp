@@ -33,14 +33,30 @@ bool focus_is(test::scenario& s) {
   return i && i->is<T>();
 }
 
-// Moves the focus with the arrows until it rests on a T, trying each direction in turn, as a
-// player looking for a control would. Fails the test when no arrow gets there.
+// One way of working the screens: the event pair of a press, and the names of its buttons.
+struct hands {
+  const char* name;
+  const char* down_event;
+  const char* up_event;
+  const char* arrow_prefix;  // before "down", "right", "up", "left"
+  const char* ok;
+};
+
+void press(test::scenario& s, const hands& h, const std::string& button) {
+  s.send(std::string(h.down_event) + " " + button);
+  s.run(1);
+  s.send(std::string(h.up_event) + " " + button);
+  s.run(1);
+}
+
 template <class T>
-void focus_to(test::scenario& s, const std::string& pad_prefix = "") {
+void focus_to(test::scenario& s, const hands& h) {
   for (const char* dir : {"down", "right", "up", "left"})
-    for (int i = 0; i < 8 && !focus_is<T>(s); ++i) s.press(pad_prefix + dir);
+    for (int i = 0; i < 8 && !focus_is<T>(s); ++i) press(s, h, std::string(h.arrow_prefix) + dir);
   ASSERT_TRUE(focus_is<T>(s)) << "no arrow reaches a " << T::kind().name;
 }
+
+const hands keys{"keys", "key_down", "key_up", "", "enter"};
 
 // Waits for a room and for its controls to have grown in.
 void arrive(test::scenario& s, int room) {
@@ -86,80 +102,90 @@ TEST(focus, enter_on_a_focused_button_is_its_tap_and_nothing_else) {
   test::scenario s(test::scenario_options().room("ro_menu"));
   s.run(80);
   s.press("down");
-  focus_to<settings_button>(s);
+  focus_to<settings_button>(s, keys);
   s.press("enter");
   // Not the menu's own Enter as well: that would have started a game.
   arrive(s, ro_settings);
 }
 
-TEST(focus, keys_alone_go_from_the_first_run_through_every_screen_and_back) {
+class by_hand : public testing::TestWithParam<hands> {};
+
+TEST_P(by_hand, from_the_first_run_through_every_screen_and_back_without_a_tap) {
+  const hands& h = GetParam();
   test::scenario s;
   arrive(s, ro_first_time);
-  focus_to<first_time_control_button>(s);
+  focus_to<first_time_control_button>(s, h);
   const int method = static_cast<const first_time_control_button*>(focused(s))->_method;
-  s.press("enter");
+  press(s, h, h.ok);
   arrive(s, ro_game);
   EXPECT_EQ(state().control_method, method);
 
-  // Lost with coins for a continue: Enter continues the same game.
+  // Lost with coins for a continue: the panel's press continues the same game.
   state().coins = 12;
   drown(s);
   ASSERT_TRUE(focus_is<game_continue>(s));
-  s.press("enter");
+  press(s, h, h.ok);
   EXPECT_EQ(state().coins, 2);
   EXPECT_EQ(state().total_continue, 1);
 
-  // Lost again with a gift due: the plate opens it, a held Enter opens the box.
+  // Lost again with a gift due: the plate opens it, and the button held down opens the box.
   state().coins_gift = state().char_coins_value;
   drown(s);
-  focus_to<game_end_text>(s);
-  s.press("enter");
+  focus_to<game_end_text>(s, h);
+  press(s, h, h.ok);
   ASSERT_TRUE(s.w().exists<unlock_new_character>());
   ASSERT_TRUE(focus_is<unlock_new_character>(s)) << "the gift holds the focus alone";
-  s.send("key_down enter");
+  s.send(std::string(h.down_event) + " " + h.ok);
   ASSERT_TRUE(s.run_until([&] { return s.w().first<unlock_new_character>()->open(); }, 200));
-  s.send("key_up enter");
+  s.send(std::string(h.up_event) + " " + h.ok);
   s.run(40);
   ASSERT_TRUE(focus_is<new_play_button>(s));
   const double won = s.w().first<unlock_new_character>()->new_chr;
-  s.press("enter");
+  press(s, h, h.ok);
   arrive(s, ro_game);
   EXPECT_EQ(state().current_character, won);
 
-  // From the game-over row to the characters, where the arrows scroll the strip.
+  // From the game-over row to the characters, where the arrows scroll the strip and the press
+  // plays the centred one.
   drown(s);
-  focus_to<characters_button>(s);
-  s.press("enter");
+  focus_to<characters_button>(s, h);
+  press(s, h, h.ok);
   arrive(s, ro_characters);
   EXPECT_TRUE(focus_is<shop_button>(s));
-  s.press("backspace");
-  arrive(s, ro_menu);
+  press(s, h, h.ok);
+  arrive(s, ro_game);
 
-  focus_to<settings_button>(s);
-  s.press("enter");
+  drown(s);
+  focus_to<settings_button>(s, h);
+  press(s, h, h.ok);
   arrive(s, ro_settings);
-  focus_to<settings_sound>(s);
-  const double music = state().music;
-  s.press("enter");
-  EXPECT_NE(state().music, music) << "Enter flips the focused row";
-  focus_to<credits_button>(s);
-  s.press("enter");
+  focus_to<settings_reduce_motion>(s, h);
+  press(s, h, h.ok);
+  EXPECT_EQ(state().reduce_motion, 1) << "the press flips the focused row";
+  focus_to<credits_button>(s, h);
+  press(s, h, h.ok);
   arrive(s, ro_credits);
-  focus_to<credits_button_parent>(s);
-  focus_to<back_button>(s);
-  s.press("enter");
+  focus_to<credits_button_parent>(s, h);
+  focus_to<back_button>(s, h);
+  press(s, h, h.ok);
   arrive(s, ro_menu);
 
-  focus_to<achievment_button>(s);
-  s.press("enter");
+  focus_to<achievment_button>(s, h);
+  press(s, h, h.ok);
   arrive(s, ro_local_achievement);
-  focus_to<leaderboard_button>(s);
-  s.press("enter");
+  focus_to<leaderboard_button>(s, h);
+  press(s, h, h.ok);
   arrive(s, ro_local_highscore);
-  focus_to<back_button>(s);
-  s.press("enter");
+  focus_to<back_button>(s, h);
+  press(s, h, h.ok);
   arrive(s, ro_menu);
 }
+
+INSTANTIATE_TEST_SUITE_P(focus, by_hand,
+                         testing::Values(keys,
+                                         hands{"space", "key_down", "key_up", "", "space"},
+                                         hands{"pad", "pad_down", "pad_up", "dpad_", "a"}),
+                         [](const testing::TestParamInfo<hands>& i) { return std::string(i.param.name); });
 
 TEST(focus, the_achievements_arrows_page_while_the_focus_moves_up_and_down) {
   test::scenario s(test::scenario_options().room("ro_local_achievement"));
