@@ -7,9 +7,15 @@
             step from its last sample to its first, and the change of slope across the seam, must
             be no larger than the 99th percentile of the same quantities inside the file (a click
             would stand far above them), or below -50 dBFS.
+  unlike:   pairs of sounds a player must tell apart (the spike's dash and the coin's bell): their
+            spectra, as energy in 24 bands from 100 Hz to 16 kHz, must differ (cosine similarity
+            below 0.8), and one must be noisy (spectral flatness at least 0.05; a bell is far
+            below 0.01) while the other stays three times more tonal: two bells would pass the
+            band test and still sound alike.
 Exit status 1 when any check fails.
 """
 import array
+import math
 import json
 import os
 import re
@@ -52,6 +58,56 @@ def seam(path):
     return jump, pct(d1, 0.99), bend, pct(d2, 0.99), len(x)
 
 
+UNLIKE = [("snd_enemy_spike_touch", "snd_coin_get")]
+
+
+def fft(a):
+    """Magnitudes of the real sequence `a` (length a power of two), iterative radix 2."""
+    n = len(a)
+    re, im = list(a), [0.0] * n
+    j = 0
+    for i in range(1, n):
+        bit = n >> 1
+        while j & bit:
+            j ^= bit
+            bit >>= 1
+        j |= bit
+        if i < j:
+            re[i], re[j] = re[j], re[i]
+    size = 2
+    while size <= n:
+        ang = -2 * math.pi / size
+        wr, wi = math.cos(ang), math.sin(ang)
+        for start in range(0, n, size):
+            cr, ci = 1.0, 0.0
+            for k in range(size // 2):
+                a0, b0 = start + k, start + k + size // 2
+                tr = re[b0] * cr - im[b0] * ci
+                ti = re[b0] * ci + im[b0] * cr
+                re[b0], im[b0] = re[a0] - tr, im[a0] - ti
+                re[a0], im[a0] = re[a0] + tr, im[a0] + ti
+                cr, ci = cr * wr - ci * wi, cr * wi + ci * wr
+        size *= 2
+    return [math.hypot(re[k], im[k]) for k in range(n // 2)]
+
+
+def spectrum(path, n=16384):
+    x = decode(path)[:n]
+    mags = fft([v / 32768.0 for v in x] + [0.0] * (n - len(x)))
+    hz = 44100 / n
+    edges = [100 * (160 ** (k / 24)) for k in range(25)]  # 100 Hz .. 16 kHz
+    bands = [sum(m * m for i, m in enumerate(mags) if lo <= i * hz < hi) for lo, hi in zip(edges, edges[1:])]
+    power = [m * m + 1e-12 for m in mags[int(100 / hz):int(16000 / hz)]]
+    flat = math.exp(sum(math.log(p) for p in power) / len(power)) / (sum(power) / len(power))
+    return bands, flat
+
+
+def unlike(a, b):
+    (ba, fa), (bb, fb) = spectrum(a), spectrum(b)
+    cos = sum(x * y for x, y in zip(ba, bb)) / math.sqrt(sum(x * x for x in ba) * sum(y * y for y in bb))
+    return cos, fa, fb
+
+
 def main():
     with open(os.path.join(ASSETS, "manifest.json")) as f:
         sounds = json.load(f)["sounds"]
@@ -77,6 +133,13 @@ def main():
         bad += not ok
         print("  %-34s %6.2f s  step %5d (p99 %5d)  slope %5d (p99 %5d)  %s" % (
             s["name"], n / 44100, jump, j99, bend, b99, "ok" if ok else "CLICK"))
+    print("sounds that must differ (spectral similarity, flatness)")
+    files = {s["name"]: os.path.join(ASSETS, s["file"]) for s in sounds}
+    for a, b in UNLIKE:
+        cos, fa, fb = unlike(files[a], files[b])
+        ok = cos < 0.8 and max(fa, fb) >= 0.05 and max(fa, fb) >= 3 * min(fa, fb)
+        bad += not ok
+        print("  %s / %s  similarity %.2f  flatness %.4f / %.4f  %s" % (a, b, cos, fa, fb, "ok" if ok else "TOO ALIKE"))
     sys.exit(1 if bad else 0)
 
 

@@ -236,12 +236,30 @@ def snd_enemy_shooter_shoot():
 
 
 def snd_enemy_spike_touch():
-    out = zeros(int(0.32 * SR))
-    for f, a, d in ((1250, 0.5, 10), (1890, 0.35, 14), (2710, 0.25, 18), (3560, 0.18, 24)):
-        for i in range(len(out)):
-            t = i / SR
-            out[i] += a * math.sin(TAU * f * t) * math.exp(-t * d) * min(1, i / 40)
-    return mix((out, 1.0), (highpass(noise(0.05, 51, 40), 4000), 0.5))
+    # A dash, nothing like the coin's bell: a rising whoosh of filtered noise under a low, buzzing
+    # saw that climbs with it, ending in a dry scrape. Noisy and inharmonic where the coin is pure.
+    dur = 0.3
+    n = int(dur * SR)
+    whoosh = zeros(n)
+    src = noise(dur, 51, 0.0, 0.01)
+    lo = 0.0
+    for i in range(n):
+        t = i / n
+        c = 2 * math.sin(math.pi * (300 + 2200 * t ** 1.5) / SR)  # a rising one-pole cutoff
+        lo += c * (src[i] - lo)
+        whoosh[i] = lo * math.sin(math.pi * min(1.0, t * 1.2)) ** 0.8
+    buzz = zeros(n)
+    ph = 0.0
+    for i in range(n):
+        t = i / n
+        ph += TAU * (160 + 260 * t) / SR
+        buzz[i] = osc("saw", ph) * env_ad(i, n, 0.004) * (1 - t) ** 0.6
+    scrape = highpass(noise(0.06, 52, 30), 2500)
+    tail = zeros(n)
+    d0 = n - len(scrape)
+    for i, v in enumerate(scrape):
+        tail[d0 + i] = v
+    return mix((whoosh, 2.2), (lowpass(buzz, 1800), 0.45), (tail, 0.5))
 
 
 def snd_gift_open_process():
