@@ -89,8 +89,8 @@ constexpr event_syntax syntax[] = {
     {"stick", input_kind::stick, 1},             {"fps", input_kind::fps, 1},
     {"pad_down", input_kind::pad_down, 0},       {"pad_up", input_kind::pad_up, 0},
     {"orientation", input_kind::orientation, 4, 1}, {"focus_lost", input_kind::focus_lost, 0},
-    {"focus_gained", input_kind::focus_gained, 0}};
-static_assert(std::size(syntax) == static_cast<std::size_t>(input_kind::focus_gained) + 1);
+    {"focus_gained", input_kind::focus_gained, 0},  {"pad_lost", input_kind::pad_lost, 0}};
+static_assert(std::size(syntax) == static_cast<std::size_t>(input_kind::pad_lost) + 1);
 
 std::vector<std::string_view> split(std::string_view line) {
   std::vector<std::string_view> words;
@@ -193,7 +193,8 @@ std::string format_input_event(const input_event& e) {
     case input_kind::pad_up: out << ' ' << pad_button_name(e.key); break;
     case input_kind::orientation: out << ' ' << e.x << ' ' << e.y << ' ' << e.z << ' ' << e.index; break;
     case input_kind::focus_lost:
-    case input_kind::focus_gained: break;
+    case input_kind::focus_gained:
+    case input_kind::pad_lost: break;
     case input_kind::mouse_down:
     case input_kind::mouse_up:
     case input_kind::mouse_move: out << ' ' << e.x << ' ' << e.y; break;
@@ -236,6 +237,7 @@ bool parse_input_script(std::string_view text, std::vector<input_event>& out, st
 
 void input_state::begin_frame() {
   focus_lost_ = false;
+  pad_lost_ = false;
   pressed_.fill(false);
   released_.fill(false);
   mouse_.pressed = mouse_.released = false;
@@ -306,6 +308,7 @@ void input_state::apply(const input_event& e, bool mouse_is_touch0) {
       focused_ = false;
       break;
     case input_kind::focus_gained: focused_ = true; break;
+    case input_kind::pad_lost: pad_lost_ = true; break;
     case input_kind::stick: stick_ = e.x; break;
     case input_kind::fps: fps_ = e.x; break;
   }

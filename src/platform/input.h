@@ -50,7 +50,7 @@ std::string pad_button_name(key_code key);  // "a" for vk_pad_a; empty for other
 
 enum class input_kind {
   key_down, key_up, mouse_down, mouse_up, mouse_move, touch_down, touch_up, tilt, stick, fps,
-  pad_down, pad_up, orientation, focus_lost, focus_gained
+  pad_down, pad_up, orientation, focus_lost, focus_gained, pad_lost
 };
 
 struct input_event {
@@ -105,6 +105,7 @@ class input_state {
   double stick_x() const { return stick_; }
   bool focused() const { return focused_; }
   bool focus_lost() const { return focus_lost_; }  // lost in this frame
+  bool pad_lost() const { return pad_lost_; }      // the playing gamepad was unplugged in this frame
   std::optional<double> measured_fps() const { return fps_; }
 
   // Events that, applied to a fresh state and followed by begin_frame, rebuild what this state
@@ -119,6 +120,7 @@ class input_state {
   double tilt_ = 0, stick_ = 0;
   bool tilt_reported_ = false;
   bool focused_ = true, focus_lost_ = false;
+  bool pad_lost_ = false;
   std::optional<double> fps_;
 };
 

@@ -178,6 +178,11 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
           for (int k = vk_pad_a; k < vk_count; ++k)                // and its buttons come up
             if (pad_held_[k - vk_pad_a])
               pad_held_[k - vk_pad_a] = false, out.push_back({f, input_kind::pad_up, static_cast<key_code>(k)});
+          out.push_back({f, input_kind::pad_lost});  // the game pauses rather than play on unsteered
+          // Another pad still plugged in takes over.
+          for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+            if (SDL_IsGameController(i) && SDL_JoystickGetDeviceInstanceID(i) != ev.cdevice.which)
+              pad_ = SDL_GameControllerOpen(i);
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:

@@ -117,12 +117,18 @@ void game_ctrl::on_step() {
   shake_score();
   if (keyboard_check_pressed(vk_backspace) && instance_exists<player>() && !instance_exists<pause>())
     instance_create<pause>(0, 0);
+  pause_for_lost_pad();
   // A dip counts only when it lasts: the watch is called off as soon as the rate recovers, so
   // another program busy for a second does not switch the game's drawing for good.
   if (!frame_rate_low())
     alarm[10] = -1;
   else if (state().fps_skip == 0 && alarm[10] < 0)
     alarm[10] = room_speed() * slow_watch_seconds;
+}
+
+void game_ctrl::pause_for_lost_pad() {
+  // Whoever was steering with it cannot any more: wait for them.
+  if (rt().input.pad_lost() && instance_exists<player>() && !instance_exists<pause>()) instance_create<pause>(0, 0);
 }
 
 void game_ctrl::tilt_view() {

@@ -47,6 +47,7 @@ class game_ctrl : public instance {
   void choose_character();
   void choose_environment();
   void tilt_view();
+  void pause_for_lost_pad();
   void ease_room_speed();
   void shake_score();
   bool frame_rate_low() const;

@@ -91,6 +91,10 @@ class scenario {
     ASSERT_TRUE(e) << error;
     s_->queue_input(*e);
   }
+  void queue(input_event e) {
+    e.frame = frame();
+    s_->queue_input(e);
+  }
   // A key (or, with "pad_", a pad button) pressed for one frame and let go; runs both frames.
   void press(const std::string& key) {
     send("key_down " + key);
