@@ -17,7 +17,6 @@ namespace {
 
 constexpr double bar_left = 128, bar_width = 320;
 constexpr double icon_offset = 180;
-constexpr double reply_offset = 48;
 
 enum icon_frame { icon_star = 0, icon_gift = 1, icon_coins = 2 };
 
@@ -95,13 +94,19 @@ void game_end_text::on_draw() {
     const double a = std::clamp(image_xscale, 0.0, 1.0);
     draw_rectangle(x - bar_left, y - 2, x - bar_left + bar_width, y + 6, rgb{128, 128, 128}, a);
     if (fill > 0) draw_rectangle(x - bar_left, y - 2, x - bar_left + bar_width * fill, y + 6, c_black, a);
-  } else if (!txt.empty()) {
-    draw_text_transformed(x, y, txt, draw_scale, draw_scale, 0, c_black, 1);
   }
-
   static const sprite_ref icons = sprite("spr_small_icons");
+  double icon_x = x - icon_offset;
+  if (i != 1 && !txt.empty()) {
+    // The icon and the text are centred on the plate together, with a clear gap between them.
+    constexpr double gap = 12;
+    const double tw = string_width(txt) * draw_scale;
+    const double left = x - (icons->width + gap + tw) / 2;
+    icon_x = left + icons->width / 2.0;
+    draw_text_transformed(left + icons->width + gap + tw / 2, y, txt, draw_scale, draw_scale, 0, c_black, 1);
+  }
   const int icon = i == 3 ? icon_coins : icon_gift;
-  if (i != 0) draw_sprite_ext(icons, icon, x - icon_offset, y, image_xscale, image_yscale, 0, c_white, 1);
+  if (i != 0) draw_sprite_ext(icons, icon, icon_x, y, image_xscale, image_yscale, 0, c_white, 1);
 }
 
 }  // namespace zb

@@ -11,6 +11,8 @@ namespace zb {
 class game_end_text : public panel_object {
   ZB_KIND(game_end_text, panel_object)
  public:
+  static constexpr double reply_offset = 48;  // the reply line's centre below the plate's
+
   void on_create() override;
   void on_step() override;
   void on_end_step() override;

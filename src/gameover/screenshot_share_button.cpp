@@ -6,6 +6,7 @@
 
 #include "core/game_settings.h"
 #include "core/game_state.h"
+#include "gameover/game_end_text.h"
 #include "gameover/panel_object.h"
 #include "gameover/screenshot_share.h"
 #include "platform/share.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr double bump_scale = 1.2;
 constexpr double hover_side = 64, hover_above = 32;
+constexpr double reply_room = 24;  // half the reply line's height and a gap
 
 }  // namespace
 
@@ -135,8 +137,14 @@ void screenshot_share_button_flying::on_step() {
   screenshot_share_base::on_step();
   if (!alive()) return;
   if (const player_dead* body = instance_first<player_dead>()) {
+    double ty = body->y - hover_above;
+    // Kept below the message plate's reply line, so "N Coins left" never runs into it.
+    if (const game_end_text* plate = instance_first<game_end_text>()) {
+      const double half = icon ? icon->height / 2.0 : 0;
+      ty = std::max(ty, plate->ytarget + game_end_text::reply_offset + reply_room + half);
+    }
     x += (body->x - hover_side * image_xscale - x) / 10;
-    y += (body->y - hover_above - y) / 10;
+    y += (ty - y) / 10;
   }
 }
 

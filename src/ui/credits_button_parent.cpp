@@ -27,12 +27,19 @@ void credits_button_parent::on_step() {
   image_yscale = image_xscale;
 }
 
-void credits_button_parent::on_draw() {
+double credits_button_parent::caption_y() const {
+  // Clear of the entry swollen under a finger (1.2 times its size), instead of 48 pixels up
+  // where a pressed entry covered the caption's lower half.
   static const font_ref f = font("fnt_credits");
   draw_set_font(f);
+  return sprite_index ? y - sprite_index->height * 0.6 - 4 - string_height(up_txt) / 2 : y - 48;
+}
+
+void credits_button_parent::on_draw() {
+  const double cy = caption_y();
   draw_set_halign(halign::center);
   draw_set_valign(valign::middle);
-  draw_text(x, y - 48, up_txt, c_white, 1);
+  draw_text(x, cy, up_txt, c_white, 1);
   draw_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, 0, c_white, 1);
   draw_text(x, y, txt, c_white, 1);
 }

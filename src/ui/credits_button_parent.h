@@ -14,6 +14,7 @@ class credits_button_parent : public instance {
   void on_create() override;
   void on_step() override;
   void on_draw() override;
+  double caption_y() const;  // the caption's vertical centre
 
   std::string up_txt;  // caption, 48 pixels above the centre
   std::string txt;     // label on the plate

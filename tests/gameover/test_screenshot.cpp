@@ -231,7 +231,10 @@ TEST(screenshot, the_flying_button_hovers_beside_the_body_on_the_side_facing_the
     const double side = death_x > 640 ? 1 : -1;
     EXPECT_EQ(b->image_xscale, side);
     EXPECT_NEAR(b->x, body->x - 64 * side, 2);
-    EXPECT_NEAR(b->y, body->y - 32, 10);  // the body bobs
+    // 32 pixels above the body (which bobs), but never up into the plate's reply line.
+    const double reply_bottom = 436 + 48 + 16;
+    EXPECT_NEAR(b->y, std::max(body->y - 32, reply_bottom + b->icon->height / 2.0 + 8), 10);
+    EXPECT_GE(b->y - b->icon->height / 2.0, reply_bottom);
   }
 }
 

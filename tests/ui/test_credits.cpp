@@ -66,3 +66,23 @@ TEST(credits, offers_the_rate_button_and_a_tap_earns_thanks) {
 }
 
 }  // namespace zb
+
+namespace zb {
+
+// Held under a finger an entry swells to 1.2 times its size; its caption stays clear of it, and
+// of the swollen entry above.
+TEST(credits, a_pressed_entry_leaves_its_caption_whole) {
+  test::scenario s(test::scenario_options().room("ro_credits"));
+  s.run(6);
+  ASSERT_EQ(s.w().count<credits_button_parent>(), 3);
+  for (int k = 0; k < 3; ++k) {
+    const credits_button_parent* e = s.w().nth<credits_button_parent>(k);
+    draw_set_font(font("fnt_credits"));
+    const double half_caption = string_height(e->up_txt) / 2;
+    const double swollen_half = e->sprite_index->height * 1.2 / 2;
+    EXPECT_LE(e->caption_y() + half_caption, e->y - swollen_half) << k;
+    EXPECT_GE(e->caption_y() - half_caption, e->y - 128 + swollen_half) << k;
+  }
+}
+
+}  // namespace zb
