@@ -7,6 +7,7 @@
 namespace zb {
 
 ZB_REGISTER_KIND(local_highscore_item);
+ZB_REGISTER_KIND(local_highscore_watch);
 
 namespace {
 constexpr double half_width = 256, row_height = 36, mark_gap = 24;
@@ -16,14 +17,30 @@ void local_highscore_item::on_create() {
   ytarget = 176;
   alarm[0] = 2;
   const auto files = replays_of_table();
-  for (int i = 1; i <= highscore_table::capacity; ++i) has_replay[i] = !files[i].empty();
+  for (int i = 1; i <= highscore_table::capacity; ++i) {
+    has_replay[i] = !files[i].empty();
+    if (!has_replay[i]) continue;
+    auto& watch = instance_create<local_highscore_watch>(x, y);
+    watch.row = i;
+    watch.list = id;
+  }
+}
+
+bbox local_highscore_item::row_box(int i) const {
+  const double left = room_width() / 2 - half_width, right = room_width() / 2 + half_width + 160;
+  return {left, y + row_height * i - row_height / 2, right, y + row_height * i + row_height / 2};
+}
+
+bbox local_highscore_watch::focus_bounds() const {
+  const auto* l = rt().find<local_highscore_item>(list);
+  return l ? l->row_box(row) : bbox{};
 }
 
 int local_highscore_item::row_under(double px, double py) const {
-  const double left = room_width() / 2 - half_width, right = room_width() / 2 + half_width + 160;
-  if (px < left || px >= right) return 0;
-  for (int i = 1; i <= highscore_table::capacity; ++i)
-    if (py >= y + row_height * i - row_height / 2 && py < y + row_height * i + row_height / 2) return i;
+  for (int i = 1; i <= highscore_table::capacity; ++i) {
+    const bbox b = row_box(i);
+    if (px >= b.left && px < b.right && py >= b.top && py < b.bottom) return i;
+  }
   return 0;
 }
 

@@ -230,4 +230,17 @@ TEST(replays, a_damaged_replay_is_moved_aside_and_its_entry_shows_none) {
   EXPECT_EQ(local_highscore_item::row_at(1).value, number_to_text(g.points)) << "the entry itself stays";
 }
 
+TEST(replays, enter_on_a_focused_row_watches_its_replay_as_a_tap_would) {
+  test::temp_dir dir;
+  const kept_game g = play_game(dir.path(), 11, steering(90, 3000, 30));
+  ASSERT_FALSE(g.file.empty());
+  // The row with the replay is the screen's first control, above the back button.
+  test::scenario s(test::scenario_options()
+                       .room("ro_local_highscore")
+                       .script("40 key_down down\n41 key_up down\n44 key_down enter\n45 key_up enter\n")
+                       .saves_in(dir.path()));
+  ASSERT_TRUE(s.run_until([&] { return s.w().tape.playing(); }, 200));
+  EXPECT_EQ(s.w().room(), ro_game);
+}
+
 }  // namespace zb
