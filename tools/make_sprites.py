@@ -419,10 +419,12 @@ def spr_fps_button():
 
 @sprite("spr_game_restart", 96, 96)
 def spr_game_restart():
+    # Back to the start: a bar and two triangles pointing at it, nothing like CONTINUE's circular
+    # arrow beside it.
     c = Canvas(96, 96)
     c.fill(rect(2, 2, 94, 94, 24), W)
-    c.fill(arc(48, 50, 20, -60, 220, 7), INK)
-    c.fill(poly([(58, 18), (74, 30), (56, 40)]), INK)
+    c.fill(rect(22, 28, 30, 68, 2), INK)
+    c.fill(poly([(52, 28), (52, 68), (30, 48)]) | poly([(76, 28), (76, 68), (54, 48)]), INK)
     return [c]
 
 
