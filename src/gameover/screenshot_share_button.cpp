@@ -10,6 +10,9 @@
 #include "gameover/panel_object.h"
 #include "gameover/screenshot_share.h"
 #include "platform/share.h"
+#include "ui/button_parent.h"
+#include "ui/menu_text_tag.h"
+#include "ui/social_post.h"
 #include "play/player_dead.h"
 #include "ui/die_death_ui.h"
 
@@ -79,7 +82,14 @@ void screenshot_share_base::on_alarm_0() {
 }
 
 void screenshot_share_base::share() {
-  if (share_image(screenshot_small_file(), share_text(state().points), link())) ++shared;
+  const std::string text = share_text(state().points);
+  const share_result r = share_image({screenshot_small_file(), text, link(), social_post_url_for(text, link())});
+  if (r.handed_on) ++shared;
+  // Desktop says where the picture went (or that it could not be kept). After a new highscore the
+  // game-over screen has no tag text, so the message brings one, where the screen puts it.
+  if (r.message.empty()) return;
+  if (!instance_exists<menu_text_tag>()) instance_create<menu_text_tag>(room_width() / 2, 228 - 96);
+  change_tag_text(r.message, message_frames() * 2);
 }
 
 void screenshot_share_button::on_create() {

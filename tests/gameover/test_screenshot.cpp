@@ -12,8 +12,11 @@
 #include "gameover/screenshot_share.h"
 #include "gameover/screenshot_share_button.h"
 #include "platform/log.h"
+#include "platform/share.h"
+#include "core/game_settings.h"
 #include "play/player.h"
 #include "play/player_dead.h"
+#include "ui/menu_text_tag.h"
 #include "support/scenario.h"
 
 namespace zb {
@@ -148,8 +151,15 @@ TEST(screenshot, the_first_tap_on_the_share_button_cuts_saves_and_shares) {
   EXPECT_EQ(g.button()->shared, 1);
   const std::string log(debug_log_captured());
   debug_log_capture(false);
-  EXPECT_NE(log.find("I've got 25000 in #Zog_Bim!"), std::string::npos) << log;
-  EXPECT_NE(log.find("death_screenshot_small.png"), std::string::npos);
+  // On desktop: the small picture kept in the pictures folder, the tag text saying where, and
+  // the post page opened with the text.
+  const auto saved = log.find("picture saved as ");
+  ASSERT_NE(saved, std::string::npos) << log;
+  const std::filesystem::path kept = log.substr(saved + 17, log.find('\n', saved) - saved - 17);
+  EXPECT_EQ(std::filesystem::file_size(kept), std::filesystem::file_size(small));
+  EXPECT_EQ(g.s.w().first<menu_text_tag>()->txt.rfind("Picture saved: ", 0), 0u);
+  EXPECT_NE(log.find("text=I%27ve%20got%2025000%20in%20%23Zog_Bim%21"), std::string::npos) << log;
+  std::filesystem::remove(kept);
   // The card has flown home.
   g.s.run(30);
   EXPECT_NEAR(g.card()->x, g.card()->xtarget_real, 1);
@@ -300,6 +310,14 @@ TEST(screenshot, on_a_phone_with_a_smaller_surface_the_pictures_show_the_whole_r
     // corner would miss it, and so would the cut around the death spot on the water.
     EXPECT_GT(white_share(whole), 0.1);
     EXPECT_GT(white_share(small), 0.1);
+    // The phone's share sheet gets the small picture, the text and the store link.
+    fake_share_sheet() = {};
+    g.run_to(settled + 2 + 25);
+    ASSERT_EQ(fake_share_sheet().shared.size(), 1u);
+    EXPECT_EQ(fake_share_sheet().shared[0].image, small);
+    EXPECT_EQ(fake_share_sheet().shared[0].text, "I've got 25000 in #Zog_Bim!");
+    EXPECT_EQ(fake_share_sheet().shared[0].url, store_url());
+    fake_share_sheet() = {};
   }
   draw_set_display_size(0, 0);
 }
