@@ -20,7 +20,10 @@ namespace {
 struct pcm_entry {
   std::unique_ptr<audio_pcm> pcm;  // null: the file could not be opened, the sound plays silently
   int revision = 0;                // of the asset when its file was opened
+  int generation = 0;              // of files_generation then: a failed open is tried again after a bump
 };
+
+int files_generation = 0;
 
 // Declared before the device state so that it is destroyed after the device has closed. An entry
 // made stale by a reload stays while a voice still plays it.
@@ -72,7 +75,8 @@ audio_pcm* pcm_for(sound_ref sound) {
   // `samples` belongs to this module; the asset store hands out const views of its sounds.
   auto* asset = const_cast<sound_asset*>(sound);
   auto* entry = static_cast<pcm_entry*>(asset->samples);
-  if (entry && entry->revision == asset->revision) return entry->pcm.get();
+  if (entry && entry->revision == asset->revision && (entry->pcm || entry->generation == files_generation))
+    return entry->pcm.get();
   if (entry) {
     mixer_lock lock;
     if (!entry->pcm || !state.mixer.uses(entry->pcm.get()))
@@ -80,6 +84,7 @@ audio_pcm* pcm_for(sound_ref sound) {
   }
   auto fresh = std::make_unique<pcm_entry>();
   fresh->revision = asset->revision;
+  fresh->generation = files_generation;
   if (!asset->placeholder) {
     const std::filesystem::path file = assets_folder() / asset->file;
     std::string error = "no file named";
@@ -234,6 +239,25 @@ double audio_sound_get_gain(sound_ref sound) {
 double audio_sound_get_track_position(voice_id voice) {
   mixer_lock lock;
   return state.mixer.position_seconds(voice);
+}
+
+int audio_retry_missing_files() {
+  // Every failed open is stale now; sounds that are not playing try again on their next play.
+  ++files_generation;
+  std::vector<sound_ref> silent;
+  {
+    mixer_lock lock;
+    silent = state.mixer.silent_sounds();
+  }
+  int started = 0;
+  for (sound_ref s : silent) {
+    audio_pcm* pcm = pcm_for(s);
+    if (!pcm) continue;
+    if (state.device) pcm->reserve();
+    mixer_lock lock;
+    started += state.mixer.attach(s, pcm);
+  }
+  return started;
 }
 
 std::string audio_driver() { return state.driver; }

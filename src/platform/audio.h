@@ -48,6 +48,10 @@ double audio_sound_get_gain(voice_id voice);
 double audio_sound_get_pitch(sound_ref sound);
 double audio_sound_get_gain(sound_ref sound);
 double audio_sound_get_track_position(voice_id voice);  // seconds into the sound
+// Files that were missing may have arrived (the browser fetches the music after the first frame):
+// sounds whose file could not be opened are tried again, and a voice of one that plays silently
+// starts its sound from the beginning. Returns how many voices started.
+int audio_retry_missing_files();
 // "headless", or the SDL driver that plays ("pulseaudio", "disk", ...).
 std::string audio_driver();
 

@@ -87,6 +87,27 @@ voice_id audio_mixer::play(sound_ref sound, audio_pcm* pcm, double silent_second
   return slot->id;
 }
 
+int audio_mixer::attach(sound_ref sound, audio_pcm* pcm) {
+  if (!pcm) return 0;
+  int n = 0;
+  for (voice& v : voices_) {
+    if (v.id == 0 || v.sound != sound || v.pcm) continue;
+    v.pcm = pcm;
+    v.rate = pcm->rate();
+    v.length = static_cast<double>(pcm->frames());
+    v.position = 0;
+    ++n;
+  }
+  return n;
+}
+
+std::vector<sound_ref> audio_mixer::silent_sounds() const {
+  std::vector<sound_ref> out;
+  for (const voice& v : voices_)
+    if (v.id != 0 && !v.pcm && std::find(out.begin(), out.end(), v.sound) == out.end()) out.push_back(v.sound);
+  return out;
+}
+
 void audio_mixer::stop(voice_id id) {
   if (voice* v = find(id)) *v = voice{};
 }

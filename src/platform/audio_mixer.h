@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -71,6 +72,10 @@ class audio_mixer {
   double position_seconds(voice_id voice) const;  // into the sound, 0 for no voice
   int voices() const;
   bool uses(const audio_pcm* pcm) const;  // some voice reads these samples
+  // Gives the sound's silent voices (its file was missing when they started) these samples, from
+  // the start; the voices keep their loop, priority, pitch and gain. Returns how many changed.
+  int attach(sound_ref sound, audio_pcm* pcm);
+  std::vector<sound_ref> silent_sounds() const;  // sounds with a voice that plays without samples
 
   // Moves every unpaused voice on by `frames` output frames (fractions allowed).
   void advance(double frames);

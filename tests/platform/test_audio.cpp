@@ -237,6 +237,37 @@ TEST_F(audio_headless, placeholder_is_silent_and_a_reload_opens_the_new_file) {
   EXPECT_TRUE(audio_is_playing(played)) << "the file's own 0.5 s now";
 }
 
+TEST_F(audio_headless, a_file_that_arrives_late_starts_its_silent_voice_and_later_plays) {
+  // The browser's music comes after the first frame: the track may already be "playing".
+  const auto dir = std::filesystem::temp_directory_path() / ("zb_late_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  sound_asset track = make_sound("snd_late_track", (dir / "track.wav").string(), 3);
+  sound_asset effect = make_sound("snd_late_effect", (dir / "effect.wav").string(), 3);
+  debug_log_capture(true);
+  const voice_id v = audio_play_sound(&track, 0, false);
+  EXPECT_EQ(audio_play_sound(&effect, 0, false) != 0, true);
+  audio_stop_sound(&effect);  // not playing when its file comes
+  audio_advance(1);
+  EXPECT_EQ(audio_retry_missing_files(), 0) << "still missing";
+  const std::string log(debug_log_captured());
+  debug_log_capture(false);
+  EXPECT_EQ(log.find("snd_late_track"), log.rfind("snd_late_track")) << "logged once: " << log;
+
+  std::filesystem::copy_file(fixture("tone440.wav"), dir / "track.wav");
+  std::filesystem::copy_file(fixture("tone440.wav"), dir / "effect.wav");
+  EXPECT_EQ(audio_retry_missing_files(), 1);
+  EXPECT_NEAR(audio_sound_get_track_position(v), 0, 1e-9) << "from the beginning";
+  audio_advance(0.45);
+  EXPECT_TRUE(audio_is_playing(v));
+  audio_advance(0.1);
+  EXPECT_FALSE(audio_is_playing(v)) << "the file's 0.5 s, not the 3 s of silence";
+  // The other sound opens its file on its next play.
+  const voice_id e = audio_play_sound(&effect, 0, false);
+  audio_advance(0.55);
+  EXPECT_FALSE(audio_is_playing(e));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(audio_files, decode_to_the_files_rate_and_channels) {
   struct row {
     const char* file;
