@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser flavour from a fresh Debian machine: installs the tools with apt-get, builds
 # SDL2 and libsodium for wasm from Debian's own source packages (once; later runs reuse them),
-# then the game itself with emcmake. The page ends up in build-web/zogbim.{html,js,wasm,data}.
+# then the game itself with emcmake, then web/make_app.py turns it into the page players download:
+# build-web/app/ (page, program, two data packages, manifest, icons, service worker, .gz and .br).
 #
 # Emscripten's own ports (-sUSE_SDL=2) would download their sources, which cannot happen here,
 # so the C libraries come from `apt-get source` instead.
@@ -34,7 +35,8 @@ as_root() {
 
 # --- tools -----------------------------------------------------------------------------------
 packages=(emscripten chromium autoconf automake libtool make cmake ninja-build pkg-config dpkg-dev
-          libstb-dev libsimpleini-dev nlohmann-json3-dev libcli11-dev)
+          libstb-dev libsimpleini-dev nlohmann-json3-dev libcli11-dev
+          python3 python3-fonttools python3-pil python3-brotli vorbis-tools)
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
@@ -122,7 +124,13 @@ emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZB_WEB_
   -DZB_TESTS=OFF -DZB_BENCH=OFF
 cmake --build "$out" -j "$jobs"
 
-for f in zogbim.html zogbim.js zogbim.wasm zogbim.data; do
+for f in zogbim.html zogbim.js zogbim.wasm; do
   [ -f "$out/$f" ] || { echo "web/build.sh: $out/$f was not made" >&2; exit 1; }
 done
-say "done: $out/zogbim.html"
+
+say "making the page players download"
+started=$(date +%s)
+# Debian's python3: fontTools, PIL and brotli are its packages.
+/usr/bin/python3 "$root/web/make_app.py" --build "$out"
+echo "took $(( $(date +%s) - started )) s"
+say "done: $out/app/zogbim.html"

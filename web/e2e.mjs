@@ -1,17 +1,21 @@
-// End-to-end test of the browser build: serves build-web/ on localhost, opens the page in headless
-// Chromium through playwright-core, and checks that the game boots and draws, answers a click and
-// a tap, keeps its save in IndexedDB, and reads it back after a reload — with no JavaScript error.
+// End-to-end test of the browser build: serves the page players download (build-web/app) on
+// localhost, opens it in headless Chromium through playwright-core, and checks that the game boots
+// and draws, answers a click and a tap, keeps its save in IndexedDB and reads it back after a
+// reload; that Chromium finds the page installable, plays it offline and moves to a new build
+// cleanly; that a phone-sized touch context starts a game and shares through the Web Share API —
+// with no JavaScript error.
 //
 //   node web/e2e.mjs [--build DIR] [--shots DIR]
 // Chromium is taken from $CHROMIUM, else from `chromium` (or chromium-browser, google-chrome) on PATH.
 import { execFileSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { cpSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -21,6 +25,7 @@ const option = (name, fallback) => {
 };
 const buildDir = option('--build', resolve(here, '..', 'build-web'));
 const shotsDir = option('--shots', join(buildDir, 'e2e'));
+const appDir = join(buildDir, 'app');
 const ROOM_W = 1280, ROOM_H = 720;
 const SAVE_DIR = '/save';        // the IndexedDB database IDBFS keeps the save folder in
 const SAVE_FILE = 'zogbim_data.json';
@@ -41,24 +46,6 @@ function findChromium() {
     } catch { /* not this one */ }
   }
   throw new Error('no Chromium found: install Debian\'s chromium or set CHROMIUM');
-}
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
-
-// Only files inside the build folder are served, whatever the request asks for.
-function serve(root) {
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path === '/' ? 'zogbim.html' : path));
-    if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404).end('not found');
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
 }
 
 // The picture's spread of colours, measured in the page from a PNG: a blank or one-colour canvas
@@ -123,43 +110,71 @@ async function roomPoint(page, x, y) {
   return { x: box.x + (x / ROOM_W) * box.width, y: box.y + (y / ROOM_H) * box.height };
 }
 
-async function main() {
-  for (const f of ['zogbim.html', 'zogbim.js', 'zogbim.wasm', 'zogbim.data'])
-    if (!existsSync(join(buildDir, f))) throw new Error(`${join(buildDir, f)} is missing: run web/build.sh`);
-  mkdirSync(shotsDir, { recursive: true });
-  const server = await serve(buildDir);
-  const url = `http://127.0.0.1:${server.address().port}/zogbim.html`;
+// A "new build" of the page: the same files under another build id, with fresh compressed copies.
+function newBuild(from, to, id) {
+  cpSync(from, to, { recursive: true });
+  const old = JSON.parse(readFileSync(join(from, 'zogbim.html'), 'utf8').match(/var BUILD = (\{.*?\});/)[1]).id;
+  for (const name of ['zogbim.html', 'sw.js']) {
+    const text = readFileSync(join(to, name), 'utf8').split(old).join(id);
+    writeFileSync(join(to, name), text);
+    writeFileSync(join(to, `${name}.gz`), gzipSync(text));
+    writeFileSync(join(to, `${name}.br`), brotliCompressSync(text));
+  }
+  return old;
+}
+
+const launchArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+                    '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                    '--autoplay-policy=no-user-gesture-required'];
+
+function watchErrors(page, errors, what) {
+  page.on('pageerror', (e) => errors.push(`${what} page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(`${what} console error: ${m.text()}`);
+    else if (process.env.ZB_E2E_VERBOSE) console.log(`  [${what} ${m.type()}] ${m.text()}`);
+  });
+}
+
+const fileExists = (page, path) => page.evaluate((p) => {
+  try { return typeof FS !== 'undefined' && FS.analyzePath(p).exists; } catch { return false; }
+}, path);
+
+// Page and worker ready: frames run and the service worker controls the page.
+async function bootedUnderWorker(page) {
+  await waitFor('the first frames', async () => (await frame(page)) > 10, 60);
+  return waitFor('the service worker', () => page.evaluate(() => !!navigator.serviceWorker.controller), 30)
+    .catch(() => false);
+}
+
+async function desktop(url, servedRoot, errors) {
   const profile = await mkdtemp(join(tmpdir(), 'zogbim-e2e-'));
-  const began = Date.now();
   // Playwright adds --no-sandbox itself. The network flags keep Chromium from calling out of this
   // closed machine; SwiftShader gives WebGL without a GPU.
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(),
-    headless: true,
-    viewport: { width: 1280, height: 720 },
-    hasTouch: true,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-           '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=no-user-gesture-required'],
+    executablePath: findChromium(), headless: true, viewport: { width: 1280, height: 720 }, hasTouch: true,
+    args: launchArgs,
   });
-  const errors = [];
   const page = context.pages()[0] || await context.newPage();
-  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(`console error: ${m.text()}`);
-    else if (process.env.ZB_E2E_VERBOSE) console.log(`  [${m.type()}] ${m.text()}`);
-  });
-  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  watchErrors(page, errors, 'desktop');
+  const failedRequests = [];
+  page.on('requestfailed', (r) => failedRequests.push(`${r.url()} ${r.failure()?.errorText}`));
   try {
     await page.goto(url);
+    const loading = await page.locator('#loading').isVisible();
+    await page.screenshot({ path: join(shotsDir, 'loading.png') });
+    check(loading, 'the loading screen shows while the game downloads');
 
     // Boot: frames run on the browser's clock, about 50 a second.
     await waitFor('the first frames', async () => (await frame(page)) > 10, 60);
+    check(!(await page.locator('#loading').isVisible()), 'the loading screen is gone once the game runs');
     const f0 = await frame(page), t0 = Date.now();
     await page.waitForTimeout(2000);
     const rate = ((await frame(page)) - f0) / ((Date.now() - t0) / 1000);
     // The game asks for 50; a slow software WebGL may give fewer, but never many more.
     check(rate > 10 && rate < 75, 'frames run on the browser\'s clock', `${rate.toFixed(1)} frames/s`);
+    const music = await waitFor('the music package', () => fileExists(page, '/assets/sounds/snd_music_0.ogg'), 30)
+      .catch(() => false);
+    check(music, 'the music arrives after the first frame');
 
     await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 30);
     await page.waitForTimeout(1500);  // the room fades in
@@ -194,18 +209,150 @@ async function main() {
     // After a reload the boot reads the save back from IndexedDB before it starts.
     const written = await page.evaluate((p) => Array.from(FS.readFile(p)), `${SAVE_DIR}/${SAVE_FILE}`);
     await page.reload();
-    await waitFor('frames after the reload', async () => (await frame(page)) > 5, 60);
+    const controlled = await bootedUnderWorker(page);
     const reread = await page.evaluate((p) => {
       try { return Array.from(FS.readFile(p)); } catch { return null; }
     }, `${SAVE_DIR}/${SAVE_FILE}`);
     check(reread !== null && reread.length === written.length && reread.every((b, i) => b === written[i]),
           'the reloaded page has the same save', `${written.length} bytes`);
 
-    check(errors.length === 0, 'no JavaScript error', errors.slice(0, 5).join(' | '));
+    // Chromium's own verdict on the manifest and the worker.
+    const cdp = await context.newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    const installErrors = await cdp.send('Page.getInstallabilityErrors');
+    const parsed = manifest.data ? JSON.parse(manifest.data) : {};
+    const iconSizes = (parsed.icons || []).map((i) => i.sizes);
+    check(manifest.errors.length === 0 && parsed.display === 'fullscreen' && parsed.orientation === 'landscape' &&
+          iconSizes.includes('192x192') && iconSizes.includes('512x512'),
+          'the web app manifest is found and valid', manifest.errors.map((e) => e.message).join('; ') || iconSizes.join(' '));
+    check(controlled && installErrors.installabilityErrors.length === 0, 'Chromium finds the page installable',
+          installErrors.installabilityErrors.map((e) => e.errorId).join(', ') || (controlled ? '' : 'no service worker'));
+
+    // The second load with the network off plays from the cache.
+    await context.setOffline(true);
+    await page.reload();
+    const offline = await waitFor('frames offline', async () => (await frame(page)) > 20, 60).catch(() => false);
+    const offlineMusic = offline && await fileExists(page, '/assets/sounds/snd_music_0.ogg').catch(() => false);
+    check(offline, 'a load with the network switched off plays', `frame ${await frame(page)}`);
+    await waitFor('the music offline', () => fileExists(page, '/assets/sounds/snd_music_0.ogg'), 15).catch(() => false);
+    check(offlineMusic || await fileExists(page, '/assets/sounds/snd_music_0.ogg'), 'offline, the music comes from the cache too');
+    await context.setOffline(false);
+
+    // A new build on the server: the start that finds it keeps the old one whole, the next start
+    // runs the new build, from a cache of its own.
+    const oldBuild = await page.evaluate(() => Module.zbBuild);
+    servedRoot.use('new');
+    await page.reload();
+    await waitFor('frames', async () => (await frame(page)) > 5, 60);
+    const stillOld = await page.evaluate(() => Module.zbBuild);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update())).catch(() => {});
+    const waiting = await waitFor('the new build to be cached', () => page.evaluate(() =>
+      caches.keys().then((k) => k.length === 1 && k[0] === 'zogbim-e2e-new-build')), 60).catch(() => false);
+    await page.reload();
+    const switched = await waitFor('the new build', () => page.evaluate(() =>
+      window.Module && Module.zbBuild === 'e2e-new-build' && Module.zbFrame > 5), 60).catch(() => false);
+    const cacheNames = await page.evaluate(() => caches.keys());
+    check(stillOld === oldBuild && waiting && switched && cacheNames.length === 1 && cacheNames[0] === 'zogbim-e2e-new-build',
+          'a new build replaces the cached one at the next start',
+          `running ${stillOld} while the new one cached: ${waiting}; then ${await page.evaluate(() => Module.zbBuild)}; caches ${cacheNames.join(', ')}`);
+    servedRoot.use('old');
+    const missing = failedRequests.filter((r) => !r.includes('ERR_INTERNET_DISCONNECTED'));
+    check(missing.length === 0, 'no request failed while online', missing.slice(0, 3).join(' | '));
   } finally {
     await context.close();
-    server.close();
     await rm(profile, { recursive: true, force: true });
+  }
+}
+
+// Taps a point of the room on a touch screen.
+async function tapRoom(page, x, y) {
+  const p = await roomPoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+async function phone(url, errors) {
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs });
+  // A phone held sideways.
+  const context = await browser.newContext({
+    viewport: { width: 915, height: 412 }, screen: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
+    isMobile: true, hasTouch: true,
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36',
+  });
+  // The Web Share API, stubbed: it keeps what it was given.
+  await context.addInitScript(() => {
+    window.zbShared = [];
+    navigator.canShare = (data) => !!data;
+    navigator.share = async (data) => {
+      const files = [];
+      for (const f of data.files || []) {
+        const head = new Uint8Array(await f.slice(0, 8).arrayBuffer());
+        files.push({ name: f.name, type: f.type, size: f.size, png: head[1] === 0x50 && head[2] === 0x4e && head[3] === 0x47 });
+      }
+      window.zbShared.push({ text: data.text, url: data.url, files });
+    };
+  });
+  const page = await context.newPage();
+  watchErrors(page, errors, 'phone');
+  try {
+    await page.goto(url);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: join(shotsDir, 'phone_loading.png') });
+    await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 60);
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: join(shotsDir, 'phone_start.png') });
+    const box = await page.locator('#canvas').boundingBox();
+    check(Math.abs(box.width / box.height - 16 / 9) < 0.01 && (Math.abs(box.height - 412) < 1 || Math.abs(box.width - 915) < 1),
+          'on a phone the canvas fills the screen with the game\'s shape', `${box.width.toFixed(0)}x${box.height.toFixed(0)}`);
+    const scrolls = await page.evaluate(() => document.documentElement.scrollHeight <= innerHeight &&
+                                              document.documentElement.scrollWidth <= innerWidth);
+    check(scrolls, 'the page does not scroll');
+
+    // A tap on "touch" starts the game.
+    await tapRoom(page, ROOM_W / 2 + 148, ROOM_H / 2);
+    const started = await waitFor('the game room', async () => (await room(page)) === 'ro_game', 15).catch(() => false);
+    check(started, 'on a phone a tap starts the game', `room ${await room(page)}`);
+    await page.waitForTimeout(3000);
+    await page.screenshot({ path: join(shotsDir, 'phone_game.png') });
+
+    // Left alone, the player falls into the water; the records are saved at the game over.
+    const over = await waitFor('the game over', async () => 'zogbim_local_data.ini' in await savedInIndexedDB(page), 90)
+      .catch(() => false);
+    check(over, 'a game left alone ends and its records reach IndexedDB');
+    await page.waitForTimeout(4000);  // the panel and the share buttons come in
+    await page.screenshot({ path: join(shotsDir, 'phone_game_over.png') });
+    await tapRoom(page, 208, 476);  // the share button under the card's home
+    const shared = await waitFor('the share', () => page.evaluate(() => window.zbShared.length > 0 && window.zbShared), 10)
+      .catch(() => []);
+    const first = shared[0] || {};
+    check(first.files && first.files.length === 1 && first.files[0].png && first.files[0].type === 'image/png' &&
+          /^I've got \d+ in #Zog_Bim!$/.test(first.text || '') && /^https:\/\//.test(first.url || ''),
+          'the share button hands the picture, the text and the link to the Web Share API', JSON.stringify(first));
+  } finally {
+    await context.close();
+    await browser.close();
+  }
+}
+
+async function main() {
+  for (const f of ['zogbim.html', 'zogbim.js', 'zogbim.wasm', 'zogbim.data', 'zogbim-music.data', 'sw.js', 'manifest.webmanifest'])
+    if (!existsSync(join(appDir, f))) throw new Error(`${join(appDir, f)} is missing: run web/build.sh`);
+  mkdirSync(shotsDir, { recursive: true });
+  const scratch = await mkdtemp(join(tmpdir(), 'zogbim-e2e-build-'));
+  const nextApp = join(scratch, 'app');
+  newBuild(appDir, nextApp, 'e2e-new-build');
+  let root = appDir;
+  const servedRoot = { use: (which) => { root = which === 'new' ? nextApp : appDir; } };
+  const server = await serve(() => root);
+  const url = `http://127.0.0.1:${server.address().port}/zogbim.html`;
+  const began = Date.now();
+  const errors = [];
+  try {
+    await desktop(url, servedRoot, errors);
+    await phone(url, errors);
+    check(errors.length === 0, 'no JavaScript error', errors.slice(0, 5).join(' | '));
+  } finally {
+    server.close();
+    await rm(scratch, { recursive: true, force: true });
   }
   console.log(`screenshots in ${shotsDir}; ${((Date.now() - began) / 1000).toFixed(1)} s in the browser`);
 }

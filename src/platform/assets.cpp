@@ -303,6 +303,18 @@ std::vector<sprite_asset*>& all_sprites() { return sprites.listed; }
 std::vector<font_asset*>& all_fonts() { return fonts.listed; }
 std::vector<sound_asset*>& all_sounds() { return sounds.listed; }
 
+int sounds_recheck_missing_files() {
+  int n = 0;
+  for (sound_asset* s : sounds.listed) {
+    std::error_code ec;
+    if (!s->placeholder || s->file.empty() || !std::filesystem::is_regular_file(assets_folder() / s->file, ec)) continue;
+    s->placeholder = false;
+    ++s->revision;
+    ++n;
+  }
+  return n;
+}
+
 sprite_ref sprite_add_png(const std::filesystem::path& file, double xorigin, double yorigin) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(file, ec);

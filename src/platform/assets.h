@@ -73,6 +73,9 @@ bool sound_known(std::string_view name);
 std::vector<sprite_asset*>& all_sprites();
 std::vector<font_asset*>& all_fonts();
 std::vector<sound_asset*>& all_sounds();
+// Sounds whose file was missing at load and is there now stop being placeholders (a new revision);
+// the browser's music arrives after the start. Returns how many.
+int sounds_recheck_missing_files();
 
 // A sprite made at run time from a PNG file (the pause backdrop, the death screenshot card): one
 // frame, the whole picture as its mask. Adding the same file again re-reads it into the same sprite

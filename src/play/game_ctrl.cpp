@@ -115,8 +115,10 @@ void game_ctrl::on_step() {
   tilt_view();
   ease_room_speed();
   shake_score();
-  if (keyboard_check_pressed(vk_backspace) && instance_exists<player>() && !instance_exists<pause>())
-    instance_create<pause>(0, 0);
+  // Back pauses a game in play, and so does leaving it: another window, a hidden tab, the phone's
+  // screen going off.
+  const bool leave = keyboard_check_pressed(vk_backspace) || rt().input.focus_lost();
+  if (leave && instance_exists<player>() && !instance_exists<pause>()) instance_create<pause>(0, 0);
   pause_for_lost_pad();
   // A dip counts only when it lasts: the watch is called off as soon as the rate recovers, so
   // another program busy for a second does not switch the game's drawing for good.

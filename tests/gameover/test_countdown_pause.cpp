@@ -145,6 +145,16 @@ TEST_F(paused, freezes_everything_else_saves_the_screen_and_pauses_the_sounds) {
   EXPECT_TRUE(s.w().exists<pause>());  // the Back that opened it did not close it
 }
 
+TEST(pause, losing_the_focus_pauses_a_game_in_play_but_not_the_countdown) {
+  // The player drops in at 80: a focus lost during the countdown pauses nothing, one in play does.
+  test::scenario s(test::scenario_options().room("ro_game").script("40 focus_lost\n41 focus_gained\n100 focus_lost\n"));
+  s.run(60);
+  EXPECT_FALSE(s.w().exists<pause>());
+  s.run(41);
+  EXPECT_TRUE(s.w().exists<pause>());
+  EXPECT_TRUE(std::filesystem::exists(s.save_dir() / "ps.png"));
+}
+
 class paused_then_tap : public paused {
  protected:
   paused_then_tap() : paused("140 mouse_down 200 300\n141 mouse_up 200 300\n") {}
