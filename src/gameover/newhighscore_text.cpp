@@ -1,5 +1,7 @@
 #include "gameover/newhighscore_text.h"
 
+#include <cmath>
+
 #include "core/game_state.h"
 #include "play/water_inback.h"
 
@@ -23,6 +25,13 @@ void newhighscore_text::on_draw() {
   draw_set_font(big);
   draw_set_halign(halign::center);
   draw_set_valign(valign::top);
+  // A white outline, one line weight wide, keeps the dark letters readable where they pass over
+  // the black gaps between blocks as well as over the white blocks.
+  constexpr double line = 4;
+  for (int k = 0; k < 16; ++k) {
+    const double a = k * M_PI / 8;
+    draw_text(room_width() / 2 + line * std::cos(a), y + line * std::sin(a), txt, c_white, 1);
+  }
   draw_text(room_width() / 2, y, txt, state().bg_color, 1);
 }
 

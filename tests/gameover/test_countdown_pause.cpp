@@ -1,10 +1,15 @@
 // The start of a game and the small objects around play: the countdown, the tutorial text,
 // the pause screen and the new-best banner.
+#include <stb_image.h>
+
+#include <algorithm>
+
 #include "core/room_change.h"
 #include "gameover/countdown_321.h"
 #include "gameover/howtoplay_text.h"
 #include "gameover/newhighscore_text.h"
 #include "gameover/pause.h"
+#include "play/block.h"
 #include "play/game_ctrl.h"
 #include "play/player.h"
 #include "play/water_inback.h"
@@ -197,6 +202,26 @@ TEST_F(paused_then_r, the_records_controller_sleeps_too_no_play_time_and_no_rest
   EXPECT_EQ(state().total_time, played);
   EXPECT_EQ(s.w().room(), ro_game);
   EXPECT_NE(s.w().find<pause>(pause_id), nullptr);
+}
+
+// Over the black between blocks the dark banner still reads: its letters carry a white outline.
+TEST(newhighscore_text, reads_over_black_as_well_as_over_white) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start);
+  s.w().each<block>([&](block& b) { s.w().destroy(b); });  // nothing but black behind it
+  auto& banner = s.w().create<newhighscore_text>(640, 400);
+  s.run(40);
+  const auto file = s.save_dir() / "banner.png";
+  ASSERT_TRUE(draw_save_screenshot(file));
+  int w = 0, h = 0, n = 0;
+  unsigned char* rgb = stbi_load(file.string().c_str(), &w, &h, &n, 3);
+  ASSERT_NE(rgb, nullptr);
+  int white = 0;
+  const int top = static_cast<int>(banner.y) + 8;
+  for (int y = top; y < std::min(h, top + 60); ++y)
+    for (int x = 340; x < 940; ++x) white += rgb[(y * w + x) * 3] > 200;
+  stbi_image_free(rgb);
+  EXPECT_GT(white, 2000) << "the outline of the letters";
 }
 
 TEST(newhighscore_text, rises_out_of_the_water_for_a_second_then_sinks_below_the_room) {
