@@ -47,6 +47,8 @@ struct scenario_options {
   platform_kind platform = platform_kind::os_linux;
   std::filesystem::path save_dir;    // empty: a fresh temporary folder
   std::filesystem::path trace_file;  // empty: no trace
+  std::filesystem::path screenshot_file;
+  std::int64_t screenshot_frame = -1;
 
   scenario_options& with_seed(std::uint64_t s) { seed = s; return *this; }
   scenario_options& room(std::string r) { start_room = std::move(r); return *this; }
@@ -54,6 +56,11 @@ struct scenario_options {
   scenario_options& on(platform_kind p) { platform = p; return *this; }
   scenario_options& saves_in(std::filesystem::path dir) { save_dir = std::move(dir); return *this; }
   scenario_options& traced_to(std::filesystem::path file) { trace_file = std::move(file); return *this; }
+  scenario_options& shot(std::filesystem::path file, std::int64_t frame) {
+    screenshot_file = std::move(file);
+    screenshot_frame = frame;
+    return *this;
+  }
 };
 
 class scenario {
@@ -66,6 +73,8 @@ class scenario {
     a.platform = o.platform;
     a.save_dir = o.save_dir.empty() ? dir_.path() : o.save_dir;
     a.trace_file = o.trace_file;
+    a.screenshot_file = o.screenshot_file;
+    a.at_frame = o.screenshot_frame;
     std::string error;
     if (!o.input.empty()) {
       EXPECT_TRUE(parse_input_script(o.input, a.input, &error)) << error;
