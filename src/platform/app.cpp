@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <nlohmann/json.hpp>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -89,20 +89,6 @@ bool parse_recording(const std::string& text, app_options& out, std::string* err
   return parse_input_script(script, out.input, error);
 }
 
-class json_fields : public trace_writer {
- public:
-  explicit json_fields(nlohmann::json& j) : j_(j) {}
-  void field(std::string_view name, double value) override {
-    if (std::isfinite(value)) j_[std::string(name)] = value;
-    else j_[std::string(name)] = nullptr;
-  }
-  void field(std::string_view name, std::string_view value) override { j_[std::string(name)] = value; }
-  using trace_writer::field;
-
- private:
-  nlohmann::json& j_;
-};
-
 std::filesystem::path find_assets() {
   if (const char* env = std::getenv("ZB_ASSETS")) return env;
   if (char* base = SDL_GetBasePath()) {
@@ -128,19 +114,27 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   bool version = false;
   // CLI11's own checks let "-3" through as a huge unsigned seed and answer "abc" for --frames with
   // a range up to 1.8e308; this one names the flag and what it wants.
-  const CLI::Validator whole_number(
-      [](std::string& text) -> std::string {
-        std::uint64_t v = 0;
-        const char* end = text.data() + text.size();
-        auto [p, ec] = std::from_chars(text.data(), end, v);
-        if (ec != std::errc() || p != end) return "'" + text + "' is not a whole number >= 0";
-        return {};
-      },
-      "N");
+  const auto whole_up_to = [](std::uint64_t most) {
+    return CLI::Validator(
+        [most](std::string& text) -> std::string {
+          std::uint64_t v = 0;
+          const char* end = text.data() + text.size();
+          auto [p, ec] = std::from_chars(text.data(), end, v);
+          if ((ec != std::errc() && ec != std::errc::result_out_of_range) || p != end)
+            return "'" + text + "' is not a whole number >= 0";
+          if (ec == std::errc::result_out_of_range || v > most)
+            return "'" + text + "' is more than " + std::to_string(most);
+          return {};
+        },
+        "N");
+  };
+  const CLI::Validator whole_number = whole_up_to(std::numeric_limits<std::uint64_t>::max());
+  // Frame numbers are counted in 64 signed bits; a larger one would wrap to "run forever".
+  const CLI::Validator frame_number = whole_up_to(std::numeric_limits<std::int64_t>::max());
   auto* seed_opt = cli.add_option("--seed", seed, "seed of the game's random generator (default: from the clock)")
                        ->check(whole_number);
   cli.add_flag("--headless", out.headless, "no window, no audio device; frames run back to back");
-  cli.add_option("--frames", out.frames, "stop after N frames")->check(whole_number);
+  cli.add_option("--frames", out.frames, "stop after N frames")->check(frame_number);
   cli.add_option("--start-room", out.start_room, "begin in that room (after the boot has run)");
   cli.add_option("--save-dir", out.save_dir, "where saved files live");
   cli.add_option("--platform", platform, "simulate a flavour: android, windows, linux or browser")
@@ -150,7 +144,7 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   cli.add_option("--trace-kinds", trace_kinds, "with --trace: list these kinds' instances (K1,K2,...)")
       ->needs(trace_opt);
   auto* shot_opt = cli.add_option("--screenshot", out.screenshot_file, "write a PNG of what frame --at-frame drew");
-  cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(whole_number)->needs(shot_opt);
+  cli.add_option("--at-frame", out.at_frame, "the frame for --screenshot")->check(frame_number)->needs(shot_opt);
   auto* record_opt = cli.add_option("--record", out.record_file, "record the seed and every input of the session");
   auto* replay_opt = cli.add_option("--replay", replay_file, "play a recording back exactly");
   auto* verify_opt = cli.add_option("--verify-replay", out.verify_file,
@@ -215,10 +209,21 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
     }
     out.verify = std::move(r);
   }
+  if (!out.assets_dir.empty() && !std::filesystem::is_regular_file(out.assets_dir / "manifest.json")) {
+    std::cerr << "zogbim: --assets: '" << out.assets_dir.string() << "' "
+              << (std::filesystem::is_directory(out.assets_dir) ? "holds no manifest.json of the game's assets"
+                                                                 : "is no folder")
+              << "\n";
+    return 2;
+  }
   if (!input_file.empty() || !replay_file.empty()) {
     const std::string& file = input_file.empty() ? replay_file : input_file;
     const char* flag = input_file.empty() ? "--replay" : "--input";
     std::string text, error;
+    if (std::filesystem::is_directory(file)) {
+      std::cerr << "zogbim: " << flag << ": '" << file << "' is a folder, not a file\n";
+      return 2;
+    }
     if (!read_file(file, text)) {
       std::cerr << "zogbim: " << flag << ": cannot read '" << file << "'\n";
       return 2;
@@ -275,13 +280,14 @@ bool session::init(std::string* error) {
     sdl_events_ = input_.open();
   }
 
-  if (!options_.trace_file.empty()) {
-    trace_.open(options_.trace_file);
-    if (!trace_) {
-      if (error) *error = "cannot write the trace file '" + options_.trace_file.string() + "'";
-      return false;
-    }
+  if (!options_.trace_file.empty() && !trace_.open(options_.trace_file)) {
+    if (error) *error = "--trace: " + trace_.error();
+    return false;
   }
+  trace_listed_ = options_.trace_kinds;
+  std::sort(trace_listed_.begin(), trace_listed_.end());
+  trace_listed_.erase(std::unique(trace_listed_.begin(), trace_listed_.end()), trace_listed_.end());
+  trace_lists_.resize(trace_listed_.size());
   for (const auto& name : options_.trace_kinds) {
     bool found = false;
     for (const kind_info* k : all_kinds())
@@ -289,13 +295,12 @@ bool session::init(std::string* error) {
     if (!found) debug_log("trace: no kind named '" + name + "' yet; it is listed once it exists");
   }
   if (!options_.record_file.empty()) {
-    record_.open(options_.record_file);
-    if (!record_) {
-      if (error) *error = "cannot write the recording '" + options_.record_file.string() + "'";
+    if (!record_.open(options_.record_file)) {
+      if (error) *error = "--record: " + record_.error();
       return false;
     }
-    record_ << "seed " << seed << "\nplatform " << platform_names[static_cast<int>(options_.platform)] << "\n";
-    if (!options_.start_room.empty()) record_ << "start-room " << options_.start_room << "\n";
+    record_.write("seed " + std::to_string(seed) + "\nplatform " + platform_names[static_cast<int>(options_.platform)] + "\n");
+    if (!options_.start_room.empty()) record_.write("start-room " + options_.start_room + "\n");
   }
 
   world_.set_rooms(hooks_.rooms());
@@ -334,7 +339,7 @@ void session::step_frame(bool take_input, bool shown) {
   if (take_input) collect_input(f, events);
   const bool mouse_is_touch0 = world_.platform != platform_kind::os_android;
   for (const auto& e : events)
-    if (record_) record_ << format_input_event(e) << "\n";
+    if (record_.is_open()) record_.write(format_input_event(e) + "\n");
   if (world_.tape.playing()) {
     // The game plays the kept input; what the player does now drives the watching controls.
     world_.tape.live.begin_frame();
@@ -421,53 +426,106 @@ void session::run_frames(std::int64_t n) {
   for (std::int64_t i = 0; i < n && !finished(); ++i) run_frame();
 }
 
+std::string session::close_outputs() {
+  const bool trace_ok = trace_.close();
+  const bool record_ok = record_.close();
+  if (!trace_ok) return "--trace: " + trace_.error();
+  if (!record_ok) return "--record: " + record_.error();
+  return {};
+}
+
+// One line, written field by field: keys in sorted order, as the trace has always printed them.
 void session::write_trace() {
-  if (!trace_) return;
-  nlohmann::json line;
-  line["frame"] = world_.frame();
-  line["room"] = world_.room_info(world_.room()).name;
-  line["room_speed"] = world_.room_speed;
-  line["view"] = {{"x", world_.view.x}, {"y", world_.view.y}, {"angle", world_.view.angle}};
-  nlohmann::json state = nlohmann::json::object();
-  if (hooks_.trace_state) {
-    json_fields w(state);
-    hooks_.trace_state(w);
-  }
-  line["state"] = std::move(state);
+  if (!trace_.is_open()) return;
+  std::string& out = trace_line_;
+  out.clear();
+
   // A parent kind counts its children too, as every query of the game does (enemy_parent is
   // every enemy).
-  nlohmann::json counts = nlohmann::json::object();
-  for (const kind_info* k : all_kinds())
-    if (k->parent) counts[k->name] = world_.count_live(*k);
-  line["counts"] = std::move(counts);
-  nlohmann::json player = nullptr;
-  if (hooks_.trace_player) {
-    nlohmann::json p = nlohmann::json::object();
-    json_fields w(p);
-    bool exists = false;
-    hooks_.trace_player(w, exists);
-    if (exists) player = std::move(p);
+  const auto& kinds = all_kinds();
+  if (kinds.size() != trace_kinds_seen_) {
+    trace_kinds_seen_ = kinds.size();
+    trace_counted_.clear();
+    for (const kind_info* k : kinds)
+      if (k->parent) trace_counted_.push_back(k);
+    std::sort(trace_counted_.begin(), trace_counted_.end(), [](const kind_info* a, const kind_info* b) {
+      return std::string_view(a->name) < std::string_view(b->name);
+    });
+    trace_counted_keys_.assign(trace_counted_.size(), {});
+    for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
+      json_append_string(trace_counted_keys_[n], trace_counted_[n]->name);
+      trace_counted_keys_[n] += ':';
+    }
   }
-  line["player"] = std::move(player);
+  out += "{\"counts\":{";
+  for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
+    if (n > 0) out += ',';
+    out += trace_counted_keys_[n];
+    json_append_integer(out, world_.count_live(*trace_counted_[n]));
+  }
+  out += "},\"frame\":";
+  json_append_integer(out, world_.frame());
+
   if (!options_.trace_kinds.empty()) {
-    nlohmann::json kinds = nlohmann::json::object();
-    for (const auto& name : options_.trace_kinds) kinds[name] = nlohmann::json::array();
+    for (std::string& list : trace_lists_) list.clear();
     world_.for_all([&](const instance& i) {
-      nlohmann::json j;
+      bool built = false;
       // Listed under its own kind and under each listed ancestor, like the counts.
       for (const kind_info* k = &i.kind_ref(); k && k->parent; k = k->parent) {
-        if (!kinds.contains(k->name)) continue;
-        if (j.is_null()) {
-          j = {{"id", i.id}, {"x", i.x}, {"y", i.y}};
-          json_fields w(j);
-          i.trace_fields(w);
+        const auto at = std::lower_bound(trace_listed_.begin(), trace_listed_.end(), std::string_view(k->name));
+        if (at == trace_listed_.end() || *at != k->name) continue;
+        if (!built) {
+          sorted_fields& fields = trace_instance_fields_[&i.kind_ref()];
+          fields.clear();
+          fields.field_integer("id", i.id);
+          fields.field("x", i.x);
+          fields.field("y", i.y);
+          i.trace_fields(fields);
+          trace_object_.clear();
+          fields.append_object(trace_object_);
+          built = true;
         }
-        kinds[k->name].push_back(j);
+        std::string& list = trace_lists_[static_cast<std::size_t>(at - trace_listed_.begin())];
+        if (!list.empty()) list += ',';
+        list += trace_object_;
       }
     });
-    line["instances"] = std::move(kinds);
+    out += ",\"instances\":{";
+    for (std::size_t n = 0; n < trace_listed_.size(); ++n) {
+      if (n > 0) out += ',';
+      json_append_string(out, trace_listed_[n]);
+      out += ":[";
+      out += trace_lists_[n];
+      out += ']';
+    }
+    out += '}';
   }
-  trace_ << line.dump() << '\n';
+
+  out += ",\"player\":";
+  bool player_exists = false;
+  trace_player_fields_.clear();
+  if (hooks_.trace_player) hooks_.trace_player(trace_player_fields_, player_exists);
+  if (player_exists) trace_player_fields_.append_object(out);
+  else out += "null";
+
+  out += ",\"room\":";
+  json_append_string(out, world_.room_info(world_.room()).name);
+  out += ",\"room_speed\":";
+  json_append_number(out, world_.room_speed);
+
+  out += ",\"state\":";
+  trace_state_fields_.clear();
+  if (hooks_.trace_state) hooks_.trace_state(trace_state_fields_);
+  trace_state_fields_.append_object(out);
+
+  out += ",\"view\":{\"angle\":";
+  json_append_number(out, world_.view.angle);
+  out += ",\"x\":";
+  json_append_number(out, world_.view.x);
+  out += ",\"y\":";
+  json_append_number(out, world_.view.y);
+  out += "}}\n";
+  trace_.write(out);
 }
 
 #ifdef __EMSCRIPTEN__
@@ -635,6 +693,11 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
     return 1;
   }
   while (!s.finished()) s.run_frame();
+  // A trace or recording cut short by a full disk is no success.
+  if (const std::string why = s.close_outputs(); !why.empty()) {
+    std::cerr << "zogbim: " << why << "\n";
+    return 1;
+  }
   if (!options.screenshot_file.empty() && !s.screenshot_written()) {
     if (s.frame() > options.at_frame)
       std::cerr << "zogbim: --screenshot: cannot write '" << options.screenshot_file.string() << "'\n";

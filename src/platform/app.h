@@ -11,10 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/safe_file.h"
 #include "platform/sdl_input.h"
+#include "platform/trace_line.h"
 #include "platform/world.h"
 
 namespace zb {
@@ -65,6 +68,8 @@ class session {
   std::int64_t frame() const { return world_.frame(); }
   // Whether --screenshot has been written (false while its frame has not come, or on failure).
   bool screenshot_written() const { return screenshot_written_; }
+  // Closes the trace and the recording; "" when every write of them went through, else why not.
+  std::string close_outputs();
 
  private:
   void step_frame(bool take_input, bool shown);
@@ -76,8 +81,19 @@ class session {
   game_hooks hooks_;
   world world_;
   std::size_t next_input_ = 0;
-  std::ofstream trace_, record_;
+  output_file trace_, record_;
   std::vector<const kind_info*> trace_kinds_;
+  // The trace line's reused parts: the line, one object's fields, the counted kinds in name
+  // order (rebuilt when a kind registers), and the listed kinds' instance lists.
+  std::string trace_line_, trace_object_;
+  // One collector per object, so each keeps its sorted order from frame to frame.
+  sorted_fields trace_state_fields_, trace_player_fields_;
+  std::unordered_map<const kind_info*, sorted_fields> trace_instance_fields_;
+  std::vector<const kind_info*> trace_counted_;
+  std::vector<std::string> trace_counted_keys_;
+  std::size_t trace_kinds_seen_ = 0;
+  std::vector<std::string> trace_listed_;
+  std::vector<std::string> trace_lists_;
   bool sdl_events_ = false;
   bool quit_ = false;
   double next_deadline_ = 0;

@@ -1,0 +1,52 @@
+// One line of the trace, written field by field into a reused buffer: no document is built per
+// frame. The text is what a JSON library prints for the same values: keys of an object in
+// sorted order (a repeated key keeps its last value), numbers in their shortest round-trip form
+// ("50.0", "1e-05"), NaN and infinities as null, strings escaped.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/trace_writer.h"
+
+namespace zb {
+
+// Appends JSON text to a string; the caller puts the commas and braces.
+void json_append_number(std::string& out, double value);
+void json_append_integer(std::string& out, std::int64_t value);
+void json_append_string(std::string& out, std::string_view text);
+
+// Collects one object's fields as a kind or the game state reports them, then writes them as
+// that object in sorted key order. Reused from frame to frame, so a steady frame allocates
+// nothing.
+class sorted_fields : public trace_writer {
+ public:
+  void clear() { used_ = 0; }
+  void field(std::string_view name, double value) override;
+  void field(std::string_view name, std::string_view value) override;
+  void field_integer(std::string_view name, std::int64_t value);
+  using trace_writer::field;
+  void append_object(std::string& out);
+
+ private:
+  enum class kind { number, integer, text };
+  struct entry {
+    std::string name;
+    std::string key;  // the name as JSON text and its colon
+    kind type = kind::number;
+    double number = 0;
+    std::int64_t integer = 0;
+    std::string text;
+  };
+  entry& next(std::string_view name);
+
+  std::vector<entry> entries_;
+  std::size_t used_ = 0;
+  // The sorted order holds while each place gets the same name as the time before, which is
+  // every frame for one object's fields.
+  std::vector<std::size_t> order_;
+  bool order_stale_ = true;
+};
+
+}  // namespace zb

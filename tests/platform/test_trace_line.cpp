@@ -1,0 +1,103 @@
+// The trace written field by field prints exactly what a JSON document of the same values
+// prints: numbers, NaN and infinities, escapes, sorted keys and a repeated key's last value.
+#include "platform/trace_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "support/scenario.h"
+
+namespace zb {
+namespace {
+
+TEST(trace_line, numbers_and_strings_print_as_the_json_library_prints_them) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double numbers[] = {0.0, -0.0, 1.0, -1.0, 50.0, 0.1, 1.0 / 3, 2.5e-5, 1e-7, 123456.789, 1e15, 1e16, 1e17,
+                            1.7976931348623157e308, 5e-324, 2.2250738585072014e-308, -640.0000000000001,
+                            std::nan(""), inf, -inf};
+  for (double v : numbers) {
+    std::string ours;
+    json_append_number(ours, v);
+    EXPECT_EQ(ours, std::isfinite(v) ? nlohmann::json(v).dump() : "null") << v;
+  }
+  for (std::int64_t v : {std::int64_t{0}, std::int64_t{-7}, std::numeric_limits<std::int64_t>::max(),
+                         std::numeric_limits<std::int64_t>::min()}) {
+    std::string ours;
+    json_append_integer(ours, v);
+    EXPECT_EQ(ours, nlohmann::json(v).dump());
+  }
+  const char* texts[] = {"", "ro_game", "say \"hi\"", "back\\slash", "tab\tnew\nline\rret", "\b\f",
+                         std::string("nul\0byte", 8).c_str(), "\x01\x1f\x7f", "caf\xc3\xa9 \xe2\x80\x99 \xf0\x9f\x8e\xae"};
+  for (std::string_view t : {std::string_view(texts[0]), std::string_view(texts[1]), std::string_view(texts[2]),
+                             std::string_view(texts[3]), std::string_view(texts[4]), std::string_view(texts[5]),
+                             std::string_view("nul\0byte", 8), std::string_view(texts[7]), std::string_view(texts[8])}) {
+    std::string ours;
+    json_append_string(ours, t);
+    EXPECT_EQ(ours, nlohmann::json(std::string(t)).dump()) << t;
+  }
+  // Bytes that are no UTF-8 would make the library throw; the line stays JSON instead.
+  std::string bad;
+  json_append_string(bad, "a\xff" "b");
+  EXPECT_FALSE(nlohmann::json::parse(bad, nullptr, false).is_discarded()) << bad;
+}
+
+TEST(trace_line, an_object_sorts_its_keys_and_keeps_a_repeated_key_last_value_frame_after_frame) {
+  sorted_fields fields;
+  for (int frame = 0; frame < 3; ++frame) {
+    nlohmann::json expected = nlohmann::json::object();
+    fields.clear();
+    const auto both = [&](std::string_view name, double v) {
+      fields.field(name, v);
+      expected[std::string(name)] = std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr);
+    };
+    both("y", frame);
+    both("x", 0.5);
+    both("ac[10]", 1);
+    both("ac[2]", std::nan(""));
+    both("x", frame * 2.0);  // given again: the later value counts
+    fields.field_integer("id", 100 + frame);
+    expected["id"] = 100 + frame;
+    fields.field("name", std::string_view("zog\n"));
+    expected["name"] = "zog\n";
+    if (frame == 2) both("b_new", 3);  // a field that appears later takes its sorted place
+    std::string ours;
+    fields.append_object(ours);
+    EXPECT_EQ(ours, expected.dump()) << "frame " << frame;
+  }
+}
+
+TEST(trace_line, a_real_run_prints_every_line_as_the_json_library_prints_it) {
+  test::temp_dir d;
+  const std::filesystem::path trace = d.path() / "t.jsonl";
+  {
+    app_options a;
+    a.seed = 1;
+    a.headless = true;
+    a.start_room = "ro_game";
+    a.save_dir = d.path();
+    a.trace_file = trace;
+    a.trace_kinds = {"block", "player", "enemy_parent", "coin", "block"};
+    std::string error;
+    ASSERT_TRUE(parse_input_script("60 key_down left\n140 key_up left\n150 key_down right\n400 key_up right\n",
+                                   a.input, &error));
+    session s(a, make_game_hooks());
+    ASSERT_TRUE(s.init(&error)) << error;
+    s.run_frames(900);
+    ASSERT_EQ(s.close_outputs(), "");
+  }
+  std::ifstream in(trace);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line;
+    ASSERT_EQ(j.dump(), line);
+  }
+  EXPECT_EQ(lines, 900);
+}
+
+}  // namespace
+}  // namespace zb
