@@ -16,6 +16,7 @@
 
 #include "platform/draw_internal.h"
 #include "platform/log.h"
+#include "platform/safe_file.h"
 #include "platform/portable_math.h"
 
 namespace zb {
@@ -167,20 +168,19 @@ bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::ui
 }
 
 bool write_png(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
+  // Encoded in memory, then written by the one writer of user files: a device stays a device
+  // and a link stays a link.
+  std::string png;
   stbi_write_png_compression_level = 1;
-  if (!stbi_write_png(temporary.string().c_str(), width, height, 4, rgba, width * 4)) {
-    debug_log("cannot write the picture " + file.string());
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
+  const auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4)) {
+    debug_log("cannot encode the picture " + file.string());
     return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    debug_log("cannot write the picture " + file.string() + ": " + ec.message());
-    std::filesystem::remove(temporary, ec);
+  if (const std::string why = write_user_file(file, png); !why.empty()) {
+    debug_log("cannot write the picture " + file.string() + ": " + why);
     return false;
   }
   return true;

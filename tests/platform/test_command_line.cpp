@@ -2,6 +2,8 @@
 // and status 2 for wrong flags and bad script lines, headless runs that write a trace and a
 // screenshot, and a recording that replays to the same trace.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -198,6 +200,59 @@ TEST(command_line, a_parent_kind_counts_and_lists_its_children) {
   bool listed = false;
   for (const auto& b : last["instances"]["button_parent"]) listed = listed || b["id"] == id;
   EXPECT_TRUE(listed) << "a child is listed under its parent too";
+}
+
+}  // namespace
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+TEST(command_line, failures_are_never_reported_as_success) {
+  save_folder dir;
+  std::filesystem::create_directory(dir / "a_folder");
+  struct row {
+    const char* args;
+    int status;
+    const char* said;
+  };
+  const row rows[] = {
+      {"--headless --frames 30 --save-dir s --trace /dev/full", 1, "--trace: cannot write '/dev/full'"},
+      {"--headless --frames 30 --save-dir s --record /dev/full", 1, "--record: cannot write '/dev/full'"},
+      {"--headless --frames 3 --save-dir s --trace a_folder", 1, "--trace: cannot write a folder"},
+      {"--headless --frames 3 --save-dir s --input a_folder", 2, "is a folder"},
+      {"--headless --frames 3 --save-dir s --replay a_folder", 2, "is a folder"},
+      {"--headless --frames 9223372036854775808", 2, "--frames"},
+      {"--headless --frames 99999999999999999999999", 2, "--frames"},
+      {"--headless --frames 3 --at-frame 9223372036854775808 --screenshot s.png", 2, "--at-frame"},
+      {"--headless --frames 3 --assets no_such_folder", 2, "--assets"},
+      {"--headless --frames 3 --assets a_folder", 2, "manifest.json"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const outcome o = run_game(dir, r.args);
+    EXPECT_EQ(o.status, r.status) << o.err;
+    EXPECT_NE(o.err.find(r.said), std::string::npos) << o.err;
+  }
+}
+
+TEST(command_line, a_screenshot_writes_into_a_device_and_through_a_link_replacing_neither) {
+  save_folder dir;
+  namespace fs = std::filesystem;
+  // A copy of /dev/null's node inside the test folder; only root may make one.
+  const bool device = ::mknod((dir / "null_node").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (device) {
+    const outcome o = run_game(dir, "--headless --frames 3 --save-dir s --screenshot null_node --trace null_node");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(fs::status(dir / "null_node").type(), fs::file_type::character);
+  }
+  write_bytes(dir / "old.png", "old");
+  fs::create_symlink("old.png", dir / "link.png");
+  const outcome o = run_game(dir, "--headless --frames 3 --save-dir s --screenshot link.png --at-frame 1");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_EQ(read_bytes(dir / "old.png").substr(0, 4), "\x89PNG");
+  for (const std::string& name : dir.names()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 }  // namespace
