@@ -19,19 +19,22 @@ cmake --build --preset fuzz --target "${targets[@]}"
 
 mkdir -p build-fuzz/artifacts
 for target in "${targets[@]}"; do
+  # The committed seeds (files the game and its tests write) start each run near the
+  # interesting inputs; what a run finds is kept in build-fuzz/corpus for the next one.
   corpus="build-fuzz/corpus/$target"
+  seeds="src/platform/fuzz/corpus/$target"
   mkdir -p "$corpus"
-  # A start that looks like the real files, so the runs begin near the interesting inputs.
-  case "$target" in
-    fuzz_secure_map)
-      printf '{"highscore":120.0,"games":3.0,"note":"kept","unlocked_character[2]":1.0}' \
-        > "$corpus/seed_map.json" ;;
-    fuzz_ini_file)
-      printf '[zogbim_data]\nac[0] = 1\nhs_v[1] = 120\nhs_t[1] = Zog\nhs_v[2] = 0.5\nhs_t[2] = NO NAME\ntotal_time = 3600\n' \
-        > "$corpus/seed_records.ini" ;;
-  esac
   echo "== $target for ${seconds}s"
-  "build-fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
-    -artifact_prefix="build-fuzz/artifacts/$target-"
+  start=$(date +%s)
+  log="build-fuzz/$target.log"
+  if ! "build-fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/artifacts/$target-" > "$log" 2>&1; then
+    tail -n 40 "$log"
+    exit 1
+  fi
+  # libFuzzer's last status line: "cov" is the code edges reached, "ft" the features.
+  final=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -n 1)
+  echo "$target: coverage $(sed -E 's/.*cov: ([0-9]+).*/\1/' <<<"$final") edges," \
+       "$(sed -E 's/.*ft: ([0-9]+).*/\1/' <<<"$final") features, $(( $(date +%s) - start ))s"
 done
 echo "fuzzing passed: ${#targets[@]} targets, ${seconds}s each"

@@ -50,6 +50,25 @@ bool read_file(const std::filesystem::path& file, std::string& out) {
   return true;
 }
 
+
+std::filesystem::path find_assets() {
+  if (const char* env = std::getenv("ZB_ASSETS")) return env;
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path exe = base;
+    SDL_free(base);
+    for (auto candidate : {exe / "assets", exe / ".." / "share" / "zogbim" / "assets"})
+      if (std::filesystem::exists(candidate / "manifest.json")) return candidate;
+  }
+  return ZB_SOURCE_ASSETS;
+}
+
+double now_seconds() {
+  using clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 // A recording is an input script with a header of directives that fix the run: the seed, the
 // platform and the start room.
 bool parse_recording(const std::string& text, app_options& out, std::string* error) {
@@ -88,24 +107,6 @@ bool parse_recording(const std::string& text, app_options& out, std::string* err
   out.input.clear();
   return parse_input_script(script, out.input, error);
 }
-
-std::filesystem::path find_assets() {
-  if (const char* env = std::getenv("ZB_ASSETS")) return env;
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path exe = base;
-    SDL_free(base);
-    for (auto candidate : {exe / "assets", exe / ".." / "share" / "zogbim" / "assets"})
-      if (std::filesystem::exists(candidate / "manifest.json")) return candidate;
-  }
-  return ZB_SOURCE_ASSETS;
-}
-
-double now_seconds() {
-  using clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
   CLI::App cli{"Zog Bim: a square bounces on seventeen blocks above water; you steer it sideways.", "zogbim"};

@@ -53,6 +53,9 @@ struct app_options {
 // Parses the command line. Returns the exit status to stop with (0 for --help/--version, 2 for
 // a bad flag or input script, with a message on stderr), or nothing to go on and run.
 std::optional<int> parse_command_line(int argc, char** argv, app_options& out);
+// A recording: an input script after its header lines (seed, platform, start-room). Fills the
+// options' input and header fields; on a bad line, false with "line N: ..." in error.
+bool parse_recording(const std::string& text, app_options& out, std::string* error);
 
 class session {
  public:
