@@ -169,13 +169,19 @@ void local_data_ctrl::on_step() {
     // The way to the highscore list, which no other screen offers: in the top corner of
     // whichever page the view shows.
     if (!instance_exists<leaderboard_button>()) instance_create<leaderboard_button>(w - highscores_inset, highscores_inset);
-    instance_first<leaderboard_button>()->x = view().x + w - highscores_inset;
   } else if (room() == ro_local_highscore) {
     if (!instance_exists<local_highscore_item>()) {
       instance_create<local_highscore_item>(w / 2, h + 128);
       back();
     }
   }
+}
+
+void local_data_ctrl::on_end_step() {
+  // Pinned after every step, the camera's included, so the button never trails a scroll.
+  if (room() != ro_local_achievement) return;
+  if (leaderboard_button* b = instance_first<leaderboard_button>())
+    b->x = view().x + room_width() - highscores_inset;
 }
 
 void local_data_ctrl::trace_fields(trace_writer& out) const {

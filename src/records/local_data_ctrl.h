@@ -17,6 +17,7 @@ class local_data_ctrl : public instance {
   void on_alarm_0() override;  // play time
   void on_key_press(key_code k) override;
   void on_step() override;  // builds the records screens' lists when their rooms show
+  void on_end_step() override;  // keeps the highscores button in the view's corner
   void on_draw() override {}
   void trace_fields(trace_writer& out) const override;
 

@@ -183,6 +183,25 @@ TEST(achievement_screen, leads_to_the_highscores_from_its_top_corner_on_any_page
   }
 }
 
+// While the achievements list slides to the next page, the highscores button stays in the top
+// corner of the view on every frame: it does not trail the scroll.
+TEST(records_screens, the_highscores_button_stays_in_its_corner_while_the_list_scrolls) {
+  test::scenario s(test::scenario_options().room("ro_local_achievement").script("60 key_down right\n61 key_up right\n"));
+  s.run(59);
+  ASSERT_EQ(s.w().count<leaderboard_button>(), 1);
+  bool moved = false;
+  for (int f = 0; f < 40; ++f) {
+    const double before = s.w().view.x;
+    s.run(1);
+    moved = moved || s.w().view.x != before;
+    const leaderboard_button* b = s.w().first<leaderboard_button>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_DOUBLE_EQ(b->x - s.w().view.x, s.w().first<leaderboard_button>()->xstart) << "frame " << s.frame();
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(s.w().view.x, 1280);
+}
+
 TEST(records_screens, back_goes_to_the_menu_from_either) {
   for (const char* r : {"ro_local_highscore", "ro_local_achievement"}) {
     SCOPED_TRACE(r);
