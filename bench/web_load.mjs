@@ -45,7 +45,7 @@ function findChromium() {
 
 // Sizes: what each served file weighs raw and gzipped (the .gz beside it).
 const served = readdirSync(app).filter((n) => !n.endsWith('.gz') && !n.endsWith('.br')).sort();
-const firstFrameFiles = new Set(['zogbim.html', 'zogbim.js', 'zogbim.wasm', 'zogbim.data', 'zogbim.data.js', 'title.png']);
+const firstFrameFiles = new Set(['zogbim.html', 'zogbim.js', 'zogbim.wasm', 'zogbim.data', 'zogbim.data.js', 'icon-192.png']);
 let raw = 0, gz = 0, gzFirst = 0, br = 0;
 console.log('file                         raw bytes    gzip bytes   brotli bytes');
 for (const name of served) {

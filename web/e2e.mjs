@@ -294,9 +294,13 @@ async function phone(url, errors) {
   const page = await context.newPage();
   watchErrors(page, errors, 'phone');
   try {
+    // The first load on a phone's link (10 Mbit/s, 40 ms), long enough to see the loading screen.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1.25e6, uploadThroughput: 1.25e6 });
     await page.goto(url);
-    await page.waitForTimeout(300);
+    await page.waitForTimeout(700);
     await page.screenshot({ path: join(shotsDir, 'phone_loading.png') });
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 60);
     await page.waitForTimeout(1500);
     await page.screenshot({ path: join(shotsDir, 'phone_start.png') });

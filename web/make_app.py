@@ -178,8 +178,6 @@ def main():
     package(os.path.join(stage, 'music'), out, 'zogbim-music')
     for name in ('zogbim.js', 'zogbim.wasm'):
         shutil.copyfile(os.path.join(build, name), os.path.join(out, name))
-    # The loading screen shows the game's own title.
-    shutil.copyfile(os.path.join(ROOT, 'assets', 'sprites', 'spr_menu_title.png'), os.path.join(out, 'title.png'))
     write_manifest(out, make_icons(out))
 
     # The page learns its build and the sizes its loading bar counts; the service worker learns
