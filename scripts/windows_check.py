@@ -4,7 +4,10 @@ input script and must write the Linux program's trace line for line (same seed, 
 --platform windows); then it opens a window under Xvfb and must draw its first frames, which are
 kept as a PNG for a person to look at.
 
-  scripts/windows_check.py LINUX_PROGRAM WINDOWS_PROGRAM [--frames N] [--input FILE]
+  scripts/windows_check.py LINUX_PROGRAM WINDOWS_ZIP [--frames N] [--input FILE]
+
+The zip is unpacked into a temporary folder and its program run from there, as a player would,
+so it must find its own assets beside itself.
 
 Exit 0 when both hold, 1 otherwise, naming the first frame where the traces part."""
 import argparse
@@ -16,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -71,9 +75,8 @@ def compare_traces(args, work):
     for name, cmd in (("linux", [args.linux]), ("windows", ["wine", args.windows])):
         trace = os.path.join(work, f"{name}.jsonl")
         save = os.path.join(work, f"save-{name}")
-        extra = ["--assets", os.path.join(ROOT, "assets")] if name == "windows" else []
         t = time.monotonic()
-        r = subprocess.run(cmd + common + extra + ["--save-dir", save, "--trace", trace], env=env,
+        r = subprocess.run(cmd + common + ["--save-dir", save, "--trace", trace], env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=600)
         if r.returncode != 0 or not os.path.exists(trace):
             sys.exit(f"windows check: the {name} program failed (exit {r.returncode}):\n"
@@ -128,8 +131,7 @@ def window_first_frame(args, work):
         env["DISPLAY"] = display
         # Long enough to be caught drawing; the check stops it.
         game = subprocess.Popen(["wine", args.windows, "--seed", str(args.seed), "--frames", "3600",
-                                 "--save-dir", os.path.join(work, "save-window"),
-                                 "--assets", os.path.join(ROOT, "assets")],
+                                 "--save-dir", os.path.join(work, "save-window")],
                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         found = False
         for _ in range(60):
@@ -167,7 +169,7 @@ def window_first_frame(args, work):
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("linux")
-    p.add_argument("windows")
+    p.add_argument("windows", help="the zip")
     p.add_argument("--frames", type=int, default=6000)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--input", default=os.path.join(ROOT, "bench", "active-30k.txt"))
@@ -178,6 +180,9 @@ def main():
             sys.exit(f"windows check: {tool} is missing (scripts/windows.sh installs it)")
     start = time.monotonic()
     with tempfile.TemporaryDirectory() as work:
+        with zipfile.ZipFile(args.windows) as z:
+            z.extractall(os.path.join(work, "unpacked"))
+        args.windows = os.path.join(work, "unpacked", "zogbim", "zogbim.exe")
         ok = compare_traces(args, work)
         ok = window_first_frame(args, work) and ok
     print(f"windows check: {'passed' if ok else 'FAILED'} in {time.monotonic() - start:.0f} s")

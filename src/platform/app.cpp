@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/asset_paths.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/draw.h"
@@ -51,15 +52,14 @@ bool read_file(const std::filesystem::path& file, std::string& out) {
 }
 
 
-std::filesystem::path find_assets() {
-  if (const char* env = std::getenv("ZB_ASSETS")) return env;
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path exe = base;
-    SDL_free(base);
-    for (auto candidate : {exe / "assets", exe / ".." / "share" / "zogbim" / "assets"})
-      if (std::filesystem::exists(candidate / "manifest.json")) return candidate;
-  }
-  return ZB_SOURCE_ASSETS;
+// Loads the assets --assets names, else those of the first place that holds them; "" when
+// loaded, else why not.
+std::string load_assets(const std::filesystem::path& named) {
+  std::string why;
+  std::optional<std::filesystem::path> folder = named;
+  if (named.empty()) folder = find_assets(this_programs_asset_places(), &why);
+  if (folder && assets_load(*folder, &why)) return {};
+  return why;
 }
 
 double now_seconds() {
@@ -267,8 +267,11 @@ bool session::init(std::string* error) {
   world_.save_dir = options_.save_dir;
 
   std::string why;
-  const auto assets = options_.assets_dir.empty() ? find_assets() : options_.assets_dir;
-  if (!assets_load(assets, &why)) debug_log("assets: " + why);
+  // Without its pictures and sounds the game cannot be played: better a clear stop.
+  if (const std::string why = load_assets(options_.assets_dir); !why.empty()) {
+    if (error) *error = "cannot start: " + why;
+    return false;
+  }
 
   draw_config dc;
   dc.headless = options_.headless;
