@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "zb_build_id.h"
 #include "platform/asset_paths.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -165,7 +166,7 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
     return 2;
   }
   if (version) {
-    std::cout << "zogbim " << ZB_VERSION << "\n";
+    std::cout << "zogbim " << ZB_VERSION << " (build " << ZB_BUILD_ID << ")\n";
     return 0;
   }
   if (*seed_opt) out.seed = seed;
@@ -254,6 +255,7 @@ bool session::init(std::string* error) {
                     : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   world_.random.reseed(seed);
   world_.platform = options_.platform;
+  const bool players_folder = options_.save_dir.empty();
   if (options_.save_dir.empty()) {
     if (char* pref = SDL_GetPrefPath("zogbim", "zogbim")) {
       options_.save_dir = pref;
@@ -265,11 +267,17 @@ bool session::init(std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(options_.save_dir, ec);
   world_.save_dir = options_.save_dir;
+  // A player's run keeps its messages beside the saves, for a bug report; runs given a save
+  // folder (tests, tools) leave their folders as they were.
+  if (players_folder) {
+    debug_log_to_file(options_.save_dir / "zogbim.log");
+    debug_log("zogbim " ZB_VERSION " (build " ZB_BUILD_ID "), saves in " + options_.save_dir.string());
+  }
 
   std::string why;
   // Without its pictures and sounds the game cannot be played: better a clear stop.
-  if (const std::string why = load_assets(options_.assets_dir); !why.empty()) {
-    if (error) *error = "cannot start: " + why;
+  if (const std::string missing = load_assets(options_.assets_dir); !missing.empty()) {
+    if (error) *error = "cannot start: " + missing;
     return false;
   }
 

@@ -125,6 +125,7 @@ bool audio_init(bool headless) {
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   state.driver = driver ? driver : "unknown";
+  debug_log("audio: driver " + state.driver);
   SDL_PauseAudioDevice(state.device, 0);
   return true;
 }

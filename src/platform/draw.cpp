@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/safe_file.h"
 #include "platform/portable_math.h"
+#include "platform/window_icon.h"
 
 namespace zb {
 namespace draw_detail {
@@ -192,6 +193,14 @@ using namespace draw_detail;
 
 namespace {
 
+// The log names the drivers picked, for bug reports.
+void log_video_drivers(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  const char* video = SDL_GetCurrentVideoDriver();
+  const char* drawing = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "unknown";
+  debug_log(std::string("video: driver ") + (video ? video : "unknown") + ", renderer " + drawing);
+}
+
 SDL_Texture* make_target(SDL_Renderer* r, int w, int h) {
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
@@ -266,6 +275,8 @@ bool draw_init(const draw_config& config, std::string* error) {
       s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!s.renderer) return fail(error, std::string("cannot make a renderer: ") + SDL_GetError());
+    set_window_icon(s.window);
+    log_video_drivers(s.renderer);
     // Letterboxing, and mouse events arrive in picture pixels.
     SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
   }

@@ -9,6 +9,13 @@ namespace {
 bool capturing = false;
 std::string captured;
 std::set<std::string, std::less<>> once_keys;
+
+struct log_file {
+  std::FILE* f = nullptr;
+  ~log_file() {
+    if (f) std::fclose(f);
+  }
+} file;
 }  // namespace
 
 void debug_log(std::string_view line) {
@@ -17,6 +24,17 @@ void debug_log(std::string_view line) {
     captured.push_back('\n');
   }
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  if (file.f) {
+    // Flushed at once, so the log survives a crash.
+    std::fprintf(file.f, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(file.f);
+  }
+}
+
+void debug_log_to_file(const std::filesystem::path& path) {
+  if (file.f) std::fclose(file.f);
+  file.f = std::fopen(path.string().c_str(), "w");
+  if (!file.f) debug_log("log: cannot write " + path.string() + "; messages go to the console only");
 }
 
 void debug_log_once(std::string_view key, std::string_view line) {
