@@ -74,6 +74,13 @@ double tilt_from_orientation(double beta, double gamma, int screen_angle) {
 
 namespace {
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...).
+std::string quoted(std::string_view word) {
+  std::string text = "'";
+  text.append(word).push_back('\'');
+  return text;
+}
+
 struct event_syntax {
   std::string_view name;
   input_kind kind;
@@ -157,7 +164,7 @@ std::optional<input_event> parse_input_line(std::string_view line, std::string* 
   }
   double v[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < args; ++i)
-    if (!parse_number(words[2 + i], v[i])) return fail("'" + std::string(words[2 + i]) + "' is not a number");
+    if (!parse_number(words[2 + i], v[i])) return fail(quoted(words[2 + i]) + " is not a number");
   switch (s->kind) {
     case input_kind::touch_down:
     case input_kind::touch_up:
