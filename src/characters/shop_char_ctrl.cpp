@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/controls.h"
 #include "characters/shop_button.h"
 #include "characters/shop_camera.h"
 #include "characters/shop_char_item.h"
@@ -44,7 +45,7 @@ void shop_char_ctrl::on_create() {
 }
 
 void shop_char_ctrl::on_key_press(key_code key) {
-  if (key == vk_backspace) room_change(ro_menu, room_speed() / 3);
+  if (is_back_key(key)) room_change(ro_menu, room_speed() / 3);
 }
 
 }  // namespace zb

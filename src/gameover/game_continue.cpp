@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/controls.h"
 #include "core/game_state.h"
 #include "core/room_change.h"
 #include "core/rooms.h"
@@ -105,7 +106,7 @@ void game_continue::on_step() {
     activate();
     return;
   }
-  if (keyboard_check_pressed(vk_backspace) || keyboard_check_pressed(static_cast<key_code>('m')))
+  if (back_pressed() || keyboard_check_pressed(static_cast<key_code>('m')))
     room_change(ro_menu, room_speed() / 3);
 }
 

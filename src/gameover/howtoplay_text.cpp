@@ -1,5 +1,6 @@
 #include "gameover/howtoplay_text.h"
 
+#include "core/controls.h"
 #include "core/game_state.h"
 #include "gameover/countdown_321.h"
 
@@ -13,14 +14,17 @@ void howtoplay_text::on_create() {
   alpha = 0;
   alpha_target = 0;
   sprite_index = sprite("spr_howtoplay_default");
-  const bool tilt = state().control_method == 1;
-  if (on_phone()) {
-    sprite_index = sprite(tilt ? "spr_howtoplay_tilt" : "spr_howtoplay_touch");
-    txt = tilt ? "Tilt the device to move" : "Touch the screen to move";
+  // Name what steers on this device: tilt only where there is a tilt to read, the screen's
+  // halves where a finger is the way (a phone, or a browser on one), else the keys and the pad.
+  if (tilt_steers()) {
+    sprite_index = sprite("spr_howtoplay_tilt");
+    txt = "Tilt the device to move";
+  } else if (on_phone() || (on_browser() && has_tilt_sensor())) {
+    sprite_index = sprite("spr_howtoplay_touch");
+    txt = "Touch the screen to move";
   } else if (on_desktop() || on_browser()) {
-    // Tilt steering on a computer is played with the gamepad's stick.
     sprite_index = sprite("spr_howtoplay_keys");
-    txt = tilt ? "Use gamepad arrows to move" : "Use keyboard arrows to move";
+    txt = "Use keyboard arrows or a gamepad to move";
   }
   image_speed = 0.05;
   alarm[0] = room_speed() * 4;

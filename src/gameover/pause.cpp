@@ -1,5 +1,6 @@
 #include "gameover/pause.h"
 
+#include "core/controls.h"
 #include "core/room_change.h"
 #include "core/rooms.h"
 
@@ -9,6 +10,11 @@ ZB_REGISTER_KIND(pause);
 
 void pause::on_create() {
   depth = -1000;
+  // Say what resumes and what leaves with the inputs this device has.
+  if (on_desktop())
+    txt = " The Game is paused#Click, Enter, Space or pad A to continue#Esc, Backspace or pad B to exit";
+  else if (on_browser())
+    txt = " The Game is paused#Tap, click, Enter, Space or pad A to continue#Backspace or pad B to exit";
   const auto file = rt().save_dir / "ps.png";
   backdrop = nullptr;
   if (draw_save_screenshot(file)) {
@@ -23,11 +29,11 @@ void pause::on_step() {
   view().angle = 0;
   // The draw skipper is inactive too and may have left drawing off; the still screen is cheap.
   rt().draw_enabled = true;
-  if (mouse().released) {
+  if (mouse().released || confirm_pressed()) {
     rt().activate_all();
     audio_resume_all();
     instance_destroy(*this);
-  } else if (keyboard_check_pressed(vk_backspace)) {
+  } else if (back_pressed()) {
     rt().activate_all();
     room_change(ro_menu, room_speed() / 3);
     instance_destroy(*this);

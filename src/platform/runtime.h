@@ -65,13 +65,8 @@ inline bool keyboard_check_released(key_code k) { return rt().input.key_released
 inline const touch_point& device_mouse(int i) { return rt().input.touch(i); }
 inline const touch_point& mouse() { return rt().input.mouse(); }
 inline double gamepad_axis_lh() { return rt().input.stick_x(); }
-// The device tilt (about -1 to 1). On desktop the gamepad's left stick stands in, so tilt
-// steering can be played with a gamepad; the browser reads no gamepad in the game.
-inline double device_tilt() {
-  const auto p = rt().platform;
-  const bool desktop = p == platform_kind::os_linux || p == platform_kind::os_windows;
-  return desktop ? rt().input.stick_x() : rt().input.tilt();
-}
+// The device tilt (about -1 to 1): a phone's accelerometer or a browser's device orientation.
+inline double device_tilt() { return rt().input.tilt(); }
 
 // Flavours: the browser build is the one whose platform is reported as unknown.
 inline bool on_phone() { return rt().platform == platform_kind::os_android; }

@@ -6,9 +6,11 @@
 #include <numeric>
 #include <string>
 
+#include "core/controls.h"
 #include "core/frameskip.h"
 #include "core/game_state.h"
 #include "core/number_to_text.h"
+#include "core/room_change.h"
 #include "core/room_contents.h"
 #include "gameover/countdown_321.h"
 #include "gameover/howtoplay_text.h"
@@ -115,11 +117,7 @@ void game_ctrl::on_step() {
   tilt_view();
   ease_room_speed();
   shake_score();
-  // Back pauses a game in play, and so does leaving it: another window, a hidden tab, the phone's
-  // screen going off.
-  const bool leave = keyboard_check_pressed(vk_backspace) || rt().input.focus_lost();
-  if (leave && instance_exists<player>() && !instance_exists<pause>()) instance_create<pause>(0, 0);
-  pause_for_lost_pad();
+  open_pause_when_asked();
   // A dip counts only when it lasts: the watch is called off as soon as the rate recovers, so
   // another program busy for a second does not switch the game's drawing for good.
   if (!frame_rate_low())
@@ -128,9 +126,19 @@ void game_ctrl::on_step() {
     alarm[10] = room_speed() * slow_watch_seconds;
 }
 
-void game_ctrl::pause_for_lost_pad() {
-  // Whoever was steering with it cannot any more: wait for them.
-  if (rt().input.pad_lost() && instance_exists<player>() && !instance_exists<pause>()) instance_create<pause>(0, 0);
+void game_ctrl::open_pause_when_asked() {
+  // A window that loses the player's attention pauses the game as soon as one can be paused
+  // (after the countdown, say), unless the player came back first.
+  if (rt().input.focus_lost()) pause_for_focus_ = true;
+  if (rt().input.focused()) pause_for_focus_ = false;
+  // So does a pad pulled out: whoever steered with it cannot any more.
+  if (!pause_pressed() && !pause_for_focus_ && !rt().input.pad_lost()) return;
+  // A pause over a room change would freeze its half-drawn diamond.
+  if (!instance_exists<player>() || instance_exists<pause>() || instance_exists<countdown_321>() ||
+      instance_exists<room_transation>())
+    return;
+  pause_for_focus_ = false;
+  instance_create<pause>(0, 0);
 }
 
 void game_ctrl::tilt_view() {

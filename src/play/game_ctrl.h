@@ -46,11 +46,13 @@ class game_ctrl : public instance {
  private:
   void choose_character();
   void choose_environment();
+  void open_pause_when_asked();
   void tilt_view();
-  void pause_for_lost_pad();
   void ease_room_speed();
   void shake_score();
   bool frame_rate_low() const;
+
+  bool pause_for_focus_ = false;  // the window lost the focus and the game is not yet paused
 };
 
 }  // namespace zb

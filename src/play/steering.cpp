@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/controls.h"
 #include "core/game_state.h"
 #include "platform/runtime.h"
 
@@ -16,29 +17,24 @@ double towards_zero(double v, double step) {
 
 void steer(double& hspd, double& new_hspd, double acc, bool gamepad) {
   const double step = 2 * acc;
-  if (state().control_method == 0) {
+  if (!tilt_steers()) {
     const double mid = room_width() / 2;
     const touch_point& t0 = device_mouse(0);
     const touch_point& t1 = device_mouse(1);
     bool right = (t0.held && t0.x > mid) || (t1.held && t1.x > mid);
     bool left = (t0.held && t0.x < mid) || (t1.held && t1.x < mid);
-    if (on_desktop()) {
+    if (reads_steering_keys()) {
       left = left || keyboard_check(vk_left) ||
-             (gamepad && (gamepad_axis_lh() < -0.3 || keyboard_check(vk_pad_dpad_left)));
+             (gamepad && (keyboard_check(vk_pad_dpad_left) || gamepad_axis_lh() < -0.3));
       right = right || keyboard_check(vk_right) ||
-              (gamepad && (gamepad_axis_lh() > 0.3 || keyboard_check(vk_pad_dpad_right)));
+              (gamepad && (keyboard_check(vk_pad_dpad_right) || gamepad_axis_lh() > 0.3));
     }
     new_hspd = hspd;
     if (left) hspd -= step;
     if (right) hspd += step;
     if (!left && !right) hspd = towards_zero(hspd, step);
   } else {
-    double tilt = device_tilt();
-    // The d-pad steers as the stick pushed all the way.
-    if (gamepad && on_desktop()) {
-      if (keyboard_check(vk_pad_dpad_left)) tilt = -1;
-      if (keyboard_check(vk_pad_dpad_right)) tilt = 1;
-    }
+    const double tilt = device_tilt();
     if (std::abs(tilt) > 0.02) new_hspd = tilt * 75;
     // Half a step away from the target would only overshoot back and forth: stop there.
     if (std::abs(std::abs(new_hspd - hspd) - acc) < speed_epsilon)

@@ -10,9 +10,10 @@ inline constexpr double speed_epsilon = 1e-9;
 // Moves v by step towards zero, the way the steering and the bodies slow down.
 double towards_zero(double v, double step);
 
-// One step of steering with acceleration acc: by touch halves (and, on desktop, the arrow keys
-// and, when asked, the gamepad stick) or by tilt, as control_method says. new_hspd becomes the
-// speed before this step's change (touch) or the speed the tilt asks for.
+// One step of steering with acceleration acc: by tilt where tilt is chosen and the device has a
+// tilt to read, else by touch halves (and, off phones, the arrow keys and, when asked, the
+// gamepad's d-pad and stick). new_hspd becomes the speed before this step's change (touch) or
+// the speed the tilt asks for.
 void steer(double& hspd, double& new_hspd, double acc, bool gamepad);
 
 // A random unlocked character from 1 on, character 1 listed twice (it comes up twice as often).

@@ -1,5 +1,6 @@
 #include "ui/first_time_control_button.h"
 
+#include "core/controls.h"
 #include "core/game_state.h"
 #include "core/room_change.h"
 #include "core/rooms.h"
@@ -46,12 +47,17 @@ void first_time_control_button::on_tap() {
   room_change(ro_game, room_speed() / 3);
 }
 
+bool first_time_control_button::recommended() const {
+  // Tilt only where the device has a tilt to steer with.
+  return (_method == 1) == has_tilt_sensor();
+}
+
 void first_time_control_button::on_draw() {
   static const sprite_ref rim = sprite("spr_first_time_control_mask");
   draw_sprite_ext(rim, 0, x, y, 1, 1, image_angle, c_white, 1);
   draw_sprite_ext(rim, 0, x, y, 0.95, 0.95, image_angle, c_black, 1);
   draw_sprite_ext(m_sprite, image_index, x, y, 1, 1, 0, c_white, 1);
-  if (_method == 1) {
+  if (recommended()) {
     static const font_ref f = font("fnt_ui_ingame");
     draw_set_font(f);
     draw_set_halign(halign::center);

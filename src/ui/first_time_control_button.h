@@ -13,6 +13,8 @@ class first_time_control_button : public instance {
   void on_step() override;
   void on_tap() override;
   void on_draw() override;
+  // Whether the "RECOMMENDED" mark stands under this choice.
+  bool recommended() const;
   void trace_fields(trace_writer& out) const override { out.field("_method", _method); }
 
   int _method = 1;  // 1 tilt, 0 touch; the controller sets it right after creation

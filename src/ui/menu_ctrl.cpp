@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "core/controls.h"
 #include "core/game_state.h"
 #include "core/room_change.h"
 #include "core/room_contents.h"
@@ -74,7 +75,7 @@ void menu_ctrl::on_key_press(key_code key) {
     go_to(ro_settings);
   } else if (key == key_m) {
     go_to(ro_characters);
-  } else if (key == vk_backspace) {
+  } else if (is_back_key(key)) {
     // A second press within half a second of the one that opened the window quits.
     if (alarm[0] > room_speed() / 2) {
       game_end();

@@ -1,5 +1,6 @@
 #include "ui/settings_ctrl.h"
 
+#include "core/controls.h"
 #include "core/room_change.h"
 #include "core/room_contents.h"
 #include "core/rooms.h"
@@ -25,7 +26,7 @@ void settings_ctrl::on_create() {
 }
 
 void settings_ctrl::on_key_press(key_code key) {
-  if (key == vk_backspace) room_change(ro_menu, room_speed() / 3);
+  if (is_back_key(key)) room_change(ro_menu, room_speed() / 3);
 }
 
 void settings_ctrl::on_draw() {

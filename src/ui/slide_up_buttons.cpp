@@ -1,5 +1,6 @@
 #include "ui/slide_up_buttons.h"
 
+#include "core/controls.h"
 #include "core/game_state.h"
 #include "core/room_change.h"
 #include "core/rooms.h"
@@ -40,7 +41,7 @@ void back_button::on_create() {
 }
 
 void back_button::on_key_press(key_code key) {
-  if (key == vk_backspace) go_to(ro_menu);
+  if (is_back_key(key)) go_to(ro_menu);
 }
 
 void back_button::on_tap() { go_to(ro_menu); }

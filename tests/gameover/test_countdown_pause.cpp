@@ -89,18 +89,27 @@ TEST(howtoplay_text, says_how_to_steer_on_this_device) {
     double control;
     const char* text;
   };
+  // A computer has no tilt, so tilt chosen there steers (and is told) like the keys.
+  const char* keys = "Use keyboard arrows or a gamepad to move";
   for (const row r : {row{platform_kind::os_android, 0, "Touch the screen to move"},
                       row{platform_kind::os_android, 1, "Tilt the device to move"},
-                      row{platform_kind::os_linux, 0, "Use keyboard arrows to move"},
-                      row{platform_kind::os_windows, 1, "Use gamepad arrows to move"},
-                      row{platform_kind::os_browser, 0, "Use keyboard arrows to move"},
-                      row{platform_kind::os_browser, 1, "Use gamepad arrows to move"}}) {
-    test::scenario s(test::scenario_options().room("ro_game").on(r.platform));
-    state().control_method = r.control;
-    s.run(game_start);
-    const howtoplay_text* t = s.w().first<howtoplay_text>();
-    ASSERT_NE(t, nullptr);
-    EXPECT_STREQ(t->txt, r.text);
+                      row{platform_kind::os_linux, 0, keys},
+                      row{platform_kind::os_windows, 1, keys},
+                      row{platform_kind::os_browser, 0, keys},
+                      row{platform_kind::os_browser, 1, keys}}) {
+    for (bool orientation : {false, true}) {
+      if (orientation && r.platform != platform_kind::os_browser) continue;
+      SCOPED_TRACE(testing::Message() << static_cast<int>(r.platform) << " " << r.control << " " << orientation);
+      // A phone's browser sends its orientation: it steers and is told like a phone.
+      test::scenario s(
+          test::scenario_options().room("ro_game").on(r.platform).script(orientation ? "0 orientation 0 0 5\n" : ""));
+      state().control_method = r.control;
+      s.run(game_start);
+      const howtoplay_text* t = s.w().first<howtoplay_text>();
+      ASSERT_NE(t, nullptr);
+      const char* phone_text = r.control == 1 ? "Tilt the device to move" : "Touch the screen to move";
+      EXPECT_STREQ(t->txt, orientation ? phone_text : r.text);
+    }
   }
 }
 
@@ -222,6 +231,103 @@ TEST(newhighscore_text, reads_over_black_as_well_as_over_white) {
     for (int x = 340; x < 940; ++x) white += rgb[(y * w + x) * 3] > 200;
   stbi_image_free(rgb);
   EXPECT_GT(white, 2000) << "the outline of the letters";
+}
+
+// What pauses a running game, and what resumes it, by device. The player is in from frame 80.
+TEST(pause, opens_on_back_start_or_focus_loss_and_resumes_on_tap_enter_space_or_a) {
+  struct row {
+    const char* name;
+    platform_kind on;
+    std::string open, resume;  // script lines at frames 100 and 130
+  };
+  const platform_kind desktop = platform_kind::os_linux, browser = platform_kind::os_browser;
+  const row rows[] = {
+      {"Backspace, then Enter", desktop, "key_down backspace", "key_down enter"},
+      {"Escape on desktop, then Space", desktop, "key_down escape", "key_down space"},
+      {"the pad's Start, then its A", desktop, "pad_down start", "pad_down a"},
+      {"the pad's B in the browser, then a tap", browser, "pad_down b\n129 mouse_down 300 300", "mouse_up 300 300"},
+      {"the window loses the focus, then Enter", desktop, "focus_lost", "key_down enter"},
+      {"the page is hidden, then its A", browser, "focus_lost", "pad_down a"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    test::scenario s(test::scenario_options().room("ro_game").on(r.on).script("100 " + r.open + "\n130 " + r.resume +
+                                                                            "\n"));
+    s.run(102);
+    ASSERT_TRUE(s.w().exists<pause>());
+    EXPECT_FALSE(s.w().exists<game_ctrl>());  // the game is frozen
+    s.run(130 - s.frame());
+    ASSERT_TRUE(s.w().exists<pause>());  // the press that opened it did not close it
+    s.run(1);
+    EXPECT_FALSE(s.w().exists<pause>());
+    EXPECT_TRUE(s.w().exists<player>());
+    EXPECT_EQ(s.w().room(), ro_game);
+    EXPECT_FALSE(s.w().exists<room_transation>());
+  }
+}
+
+TEST(pause, escape_is_back_on_desktop_only_and_the_text_names_the_inputs) {
+  struct row {
+    platform_kind on;
+    bool pauses;
+    const char* says;
+  };
+  for (const row r : {row{platform_kind::os_windows, true, "Esc, Backspace or pad B to exit"},
+                      row{platform_kind::os_browser, false, "Backspace or pad B to exit"},
+                      row{platform_kind::os_android, false, "Tap To Continue#Press Back to exit"}}) {
+    SCOPED_TRACE(static_cast<int>(r.on));
+    test::scenario s(test::scenario_options().room("ro_game").on(r.on).script(
+        "100 key_down escape\n101 key_up escape\n120 key_down backspace\n"));
+    s.run(102);
+    EXPECT_EQ(s.w().exists<pause>(), r.pauses);
+    if (!r.pauses) s.run(20);
+    const pause* p = s.w().first<pause>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(std::string(p->txt).find(r.says), std::string::npos) << p->txt;
+  }
+}
+
+// A window that loses the focus pauses a game and nothing else: not during the countdown (the
+// pause waits for the game to start), not when the player came back first, not on the menu.
+TEST(pause, focus_loss_pauses_a_game_and_nothing_else) {
+  {
+    SCOPED_TRACE("lost during the countdown and still away when the game starts");
+    test::scenario s(test::scenario_options().room("ro_game").script("20 focus_lost\n"));
+    s.run(40);
+    EXPECT_TRUE(s.w().exists<countdown_321>());
+    EXPECT_FALSE(s.w().exists<pause>());
+    ASSERT_TRUE(s.run_until([&] { return s.w().exists<pause>(); }, 200));
+    EXPECT_FALSE(s.w().exists<countdown_321>());
+  }
+  {
+    SCOPED_TRACE("lost and regained during the countdown");
+    test::scenario s(test::scenario_options().room("ro_game").script("20 focus_lost\n30 focus_gained\n"));
+    ASSERT_TRUE(s.run_until([&] { return s.w().exists<player>(); }, 200));
+    s.run(20);
+    EXPECT_FALSE(s.w().exists<pause>());
+  }
+  {
+    SCOPED_TRACE("lost on the menu");
+    test::scenario s(test::scenario_options().room("ro_menu").script("20 focus_lost\n"));
+    s.run(60);
+    EXPECT_EQ(s.w().room(), ro_menu);
+    EXPECT_FALSE(s.w().exists<pause>());
+  }
+}
+
+// Back on the pause screen starts the change to the menu; a second Back while the diamond runs
+// would freeze it half drawn under a new pause.
+TEST(pause, no_pause_opens_while_a_room_change_runs) {
+  test::scenario s(test::scenario_options().room("ro_game").script(
+      "100 key_down backspace\n101 key_up backspace\n110 key_down backspace\n111 key_up backspace\n"
+      "112 key_down backspace\n113 focus_lost\n"));
+  s.run(111);
+  ASSERT_TRUE(s.w().exists<room_transation>());
+  EXPECT_FALSE(s.w().exists<pause>());
+  s.run(3);
+  EXPECT_FALSE(s.w().exists<pause>());
+  ASSERT_TRUE(s.run_until([&] { return s.w().room() == ro_menu; }, 60));
+  EXPECT_FALSE(s.w().exists<pause>());
 }
 
 TEST(newhighscore_text, rises_out_of_the_water_for_a_second_then_sinks_below_the_room) {

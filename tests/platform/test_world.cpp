@@ -654,24 +654,6 @@ TEST_F(runtime_rules, a_tap_is_a_release_inside_the_scaled_mask) {
   }
 }
 
-// Tilt steering reads the phone's tilt; on desktop the gamepad's stick stands in for it, and the
-// browser, which reads no gamepad in the game, keeps to the tilt it has.
-TEST_F(runtime_rules, tilt_is_the_stick_on_desktop_only) {
-  start();
-  step({{0, input_kind::tilt, vk_none, 0, 0.4}, {0, input_kind::stick, vk_none, 0, -0.7}});
-  const struct {
-    platform_kind platform;
-    double tilt;
-  } rows[] = {{platform_kind::os_android, 0.4},
-              {platform_kind::os_browser, 0.4},
-              {platform_kind::os_linux, -0.7},
-              {platform_kind::os_windows, -0.7}};
-  for (const auto& r : rows) {
-    w.platform = r.platform;
-    EXPECT_DOUBLE_EQ(device_tilt(), r.tilt) << static_cast<int>(r.platform);
-  }
-}
-
 TEST_F(runtime_rules, collision_queries_use_the_scaled_mask) {
   start();
   // Centred 10 x 10 mask scaled 3 across and 0.5 down: x 85..115, y 97.5..102.5.

@@ -60,7 +60,8 @@ TEST(player, one_step_of_steering) {
     platform_kind on;
     double hspd, expected;
   };
-  const platform_kind desktop = platform_kind::os_windows, phone = platform_kind::os_android;
+  const platform_kind desktop = platform_kind::os_windows, phone = platform_kind::os_android,
+                      browser = platform_kind::os_browser;
   const row rows[] = {
       {"nothing pressed slows down", "", desktop, 6, 4.8},
       {"nothing pressed slows a leftward speed", "", desktop, -6, -4.8},
@@ -73,6 +74,11 @@ TEST(player, one_step_of_steering) {
       {"arrow keys are not read on phones", "1 key_down right\n", phone, 6, 4.8},
       {"stick past 0.3 on desktop", "1 stick 0.31\n", desktop, 0, 1.2},
       {"stick at 0.3 is not pushed", "1 stick 0.3\n", desktop, 3.6, 2.4},
+      {"the pad's d-pad on desktop", "1 pad_down dpad_right\n", desktop, 0, 1.2},
+      {"arrow key in the browser", "1 key_down right\n", browser, 6, 7.2},
+      {"stick in the browser", "1 stick -0.9\n", browser, 6, 4.8},
+      {"d-pad in the browser", "1 pad_down dpad_left\n", browser, 6, 4.8},
+      {"the mouse's halves in the browser", "1 mouse_down 100 300\n", browser, 6, 4.8},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -99,14 +105,46 @@ TEST(player, tilt_steers_towards_tilt_times_75) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    // On desktop the gamepad's stick stands in for the device tilt.
-    game g("1 stick " + std::to_string(r.tilt) + "\n", platform_kind::os_windows);
+    game g("1 tilt " + std::to_string(r.tilt) + "\n", platform_kind::os_android);
     state().control_method = 1;
     g.in_mid_air(640, r.hspd);
     g.p().new_hspd = r.new_hspd_before;
     g.s.run(1);
     EXPECT_NEAR(g.p().new_hspd, r.expected_new_hspd, 1e-9);
     EXPECT_NEAR(g.p().hspd, r.expected_hspd, 1e-9);
+  }
+}
+
+// Tilt chosen where there is no tilt to read steers like touch, so no choice leaves a player
+// stuck; where a tilt comes in (a phone, a phone's browser) it steers by tilt and nothing else.
+TEST(player, tilt_steering_steers_with_what_the_device_has) {
+  struct row {
+    const char* name;
+    std::string script;
+    platform_kind on;
+    double expected;
+  };
+  const platform_kind desktop = platform_kind::os_linux, browser = platform_kind::os_browser;
+  const row rows[] = {
+      {"arrow key on desktop", "1 key_down right\n", desktop, 1.2},
+      {"stick on desktop", "1 stick -0.5\n", desktop, -1.2},
+      {"the mouse's right half on desktop", "1 mouse_down 1000 300\n", desktop, 1.2},
+      {"arrow key in a browser with no orientation", "1 key_down left\n", browser, -1.2},
+      {"a tap's half in a browser with no orientation", "1 touch_down 0 1000 300\n", browser, 1.2},
+      // Portrait, right edge down 30 degrees: tilt 0.5 asks for 37.5, one step of 1.2 towards it.
+      {"orientation in a phone's browser", "1 orientation 0 0 30\n", browser, 1.2},
+      {"landscape, right edge down", "1 orientation 0 30 0 90\n", browser, 1.2},
+      {"landscape, left edge down", "1 orientation 0 -30 0 90\n", browser, -1.2},
+      {"with a tilt to read the keys do nothing", "1 orientation 0 0 0\n2 key_down right\n", browser, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    game g(r.script, r.on);
+    state().control_method = 1;
+    g.in_mid_air(640, 0);
+    g.p().new_hspd = 0;
+    g.s.run(1);
+    EXPECT_NEAR(g.p().hspd, r.expected, 1e-9);
   }
 }
 

@@ -94,3 +94,37 @@ TEST(first_time, a_returning_player_goes_straight_to_the_menu) {
 }
 
 }  // namespace zb
+
+namespace zb {
+
+// "RECOMMENDED" stands under tilt where the device can tilt (a phone; a browser once its
+// orientation comes in) and under touch where it cannot, so a keyboard player is not sent to a
+// choice that cannot steer.
+TEST(first_time, the_recommended_mark_follows_the_tilt_sensor) {
+  struct row {
+    const char* name;
+    platform_kind on;
+    std::string script;
+    int marked;
+  };
+  const row rows[] = {
+      {"phone", platform_kind::os_android, "", 1},
+      {"desktop", platform_kind::os_linux, "", 0},
+      {"browser with no orientation", platform_kind::os_browser, "", 0},
+      {"browser on a phone", platform_kind::os_browser, "10 orientation 0 40 2\n", 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    test::scenario s(test::scenario_options().on(r.on).script(r.script));
+    s.run(choice_ready);
+    ASSERT_EQ(s.w().room(), ro_first_time);
+    int marked = -1, marks = 0;
+    s.w().each<first_time_control_button>([&](first_time_control_button& b) {
+      if (b.recommended()) marked = b._method, ++marks;
+    });
+    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(marked, r.marked);
+  }
+}
+
+}  // namespace zb
