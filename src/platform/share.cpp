@@ -26,7 +26,7 @@ std::string shown_path(const std::filesystem::path& file) {
   const std::filesystem::path home = env_path("HOME");
   const std::string f = file.string(), h = home.string();
   if (!h.empty() && f.size() > h.size() && f.compare(0, h.size(), h) == 0 && (f[h.size()] == '/' || f[h.size()] == '\\'))
-    return "~" + f.substr(h.size());
+    return std::string("~").append(f, h.size());  // appended: GCC 12 at -O3 warns falsely on "~" + ...
   return f;
 }
 
@@ -182,7 +182,9 @@ std::filesystem::path save_dated_picture(const std::filesystem::path& image, con
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "zogbim-%Y-%m-%d-%H%M%S", &local);
   for (int n = 1; n < 1000; ++n) {
-    const std::filesystem::path target = folder / (std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+    std::string name(stamp);
+    if (n > 1) name.append("-").append(std::to_string(n));
+    const std::filesystem::path target = folder / name.append(".png");
     // copy_file with skip_existing never replaces a picture of the same second.
     if (std::filesystem::exists(target, ec)) continue;
     if (std::filesystem::copy_file(image, target, std::filesystem::copy_options::skip_existing, ec)) return target;
