@@ -599,19 +599,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zb_files_arrived() {
 #endif
 
 #ifndef __EMSCRIPTEN__
-namespace {
-
-std::string score_text(double v) {
-  std::ostringstream out;
-  out.precision(17);
-  out << v;
-  return out.str();
-}
-
-// Plays the kept game headless and as fast as it runs, in a scratch save folder so that the
-// check reads and writes none of the player's files.
-int verify_replay(app_options options, const game_hooks& hooks) {
-  const replay r = *options.verify;
+replay_result play_replay(const replay& r, app_options options, const game_hooks& hooks, std::string* error) {
+  // A scratch save folder, so that playing reads and writes none of the player's files.
   static int n = 0;
   const auto scratch = std::filesystem::temp_directory_path() /
                        ("zogbim-verify-" + std::to_string(now_seconds()) + "-" + std::to_string(n++));
@@ -620,15 +609,14 @@ int verify_replay(app_options options, const game_hooks& hooks) {
   options.save_dir = scratch;
   options.headless = true;
   options.start_room = hooks.game_room;
+  options.input.clear();
+  options.record_file.clear();
   options.trace_file.clear();
   options.screenshot_file.clear();
-  int status = 1;
+  replay_result got;
   {
     session s(options, hooks);
-    std::string error;
-    if (!s.init(&error)) {
-      std::cerr << "zogbim: " << error << "\n";
-    } else {
+    if (s.init(error)) {
       replay_tape& tape = s.game_world().tape;
       tape.queued = r;
       // The boot leads into the game room within a few frames; the game then runs to its last
@@ -638,23 +626,46 @@ int verify_replay(app_options options, const game_hooks& hooks) {
         if (!tape.playing() ? s.frame() > slack : tape.played_frames(s.frame()) > r.frames + slack) break;
         s.run_frame();
       }
-      const double score = tape.playing() ? tape.score : 0;
-      std::cout << score_text(score) << "\n";
-      if (!tape.playing()) {
-        std::cerr << "zogbim: --verify-replay: the game did not start\n";
-      } else if (tape.game_overs < r.game_overs) {
-        std::cerr << "zogbim: --verify-replay: the game reached " << tape.game_overs << " of its "
-                  << r.game_overs << " game overs; the replay does not play as it was kept\n";
-      } else if (score != r.score) {
-        std::cerr << "zogbim: --verify-replay: scored " << score_text(score) << ", the replay says "
-                  << score_text(r.score) << "\n";
-      } else {
-        status = 0;
-      }
+      got.started = tape.playing();
+      got.game_overs = tape.game_overs;
+      got.score = tape.score;
+      got.frames = got.started ? tape.played_frames(s.frame()) : 0;
     }
   }
   std::filesystem::remove_all(scratch, ec);
-  return status;
+  return got;
+}
+
+namespace {
+
+std::string score_text(double v) {
+  std::ostringstream out;
+  out.precision(17);
+  out << v;
+  return out.str();
+}
+
+int verify_replay(const app_options& options, const game_hooks& hooks) {
+  const replay& r = *options.verify;
+  std::string error;
+  const replay_result got = play_replay(r, options, hooks, &error);
+  if (!error.empty()) {
+    std::cerr << "zogbim: " << error << "\n";
+    return 1;
+  }
+  std::cout << score_text(got.score) << "\n";
+  if (!got.started) {
+    std::cerr << "zogbim: --verify-replay: the game did not start from the replay's starting state\n";
+  } else if (got.game_overs < r.game_overs) {
+    std::cerr << "zogbim: --verify-replay: the game reached " << got.game_overs << " of its " << r.game_overs
+              << " game overs; the replay does not play as it was kept\n";
+  } else if (got.score != r.score) {
+    std::cerr << "zogbim: --verify-replay: scored " << score_text(got.score) << ", the replay says "
+              << score_text(r.score) << "\n";
+  } else {
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace

@@ -106,6 +106,18 @@ class session {
   sdl_input input_;
 };
 
+// What a kept game did when played again.
+struct replay_result {
+  bool started = false;  // its starting state fitted the game, and the game room played it
+  int game_overs = 0;
+  double score = 0;        // the points at its last game over
+  std::int64_t frames = 0; // from the game's first frame
+};
+// Plays a kept game headless and as fast as it runs, from the game room, in a scratch save
+// folder (removed afterwards), until its last game over; what --verify-replay runs. On a failure
+// to start the session, error says why.
+replay_result play_replay(const replay& r, app_options options, const game_hooks& hooks, std::string* error);
+
 int app_main(int argc, char** argv, const game_hooks& hooks);
 
 }  // namespace zb

@@ -326,13 +326,16 @@ std::vector<input_event> input_state::held_events() const {
   auto add = [&](input_kind kind, double x, double y = 0, int index = 0, key_code key = vk_none) {
     out.push_back({0, kind, key, index, x, y});
   };
-  for (int k = 1; k < vk_count; ++k)
-    if (held_[k]) add(input_kind::key_down, 0, 0, 0, static_cast<key_code>(k));
+  for (int k = 1; k < vk_count; ++k) {
+    const auto key = static_cast<key_code>(k);
+    if (held_[k]) add(is_pad_button(key) ? input_kind::pad_down : input_kind::key_down, 0, 0, 0, key);
+  }
   add(input_kind::mouse_move, mouse_.x, mouse_.y);
   if (mouse_.held) add(input_kind::mouse_down, mouse_.x, mouse_.y);
   for (int i = 0; i < 2; ++i)
     if (touch_[i].held) add(input_kind::touch_down, touch_[i].x, touch_[i].y, i);
-  if (tilt_ != 0) add(input_kind::tilt, tilt_);
+  if (tilt_reported_) add(input_kind::tilt, tilt_);  // an orientation reading ends as a tilt too
+  if (!focused_) add(input_kind::focus_lost, 0);
   if (stick_ != 0) add(input_kind::stick, stick_);
   if (fps_) add(input_kind::fps, *fps_);
   return out;

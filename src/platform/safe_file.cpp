@@ -58,7 +58,7 @@ std::string name_of(const fs::path& file) { return file.filename().string(); }
 
 // Reads a save without ever blocking on a FIFO or reading more than a save can hold: the type
 // and size are those of the opened file itself, so a swap after a check changes nothing.
-read_result read_whole(const fs::path& file) {
+read_result read_whole(const fs::path& file, std::size_t max_bytes) {
   const int fd = ::open(file.string().c_str(), O_RDONLY | O_BINARY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
@@ -74,7 +74,7 @@ read_result read_whole(const fs::path& file) {
     result = {read_status::damaged, "it is a folder"};
   } else if (!S_ISREG(info.st_mode)) {
     result = {read_status::damaged, "it is not a regular file"};
-  } else if (static_cast<std::uintmax_t>(info.st_size) > max_save_bytes) {
+  } else if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
     result = {read_status::damaged, "it is " + std::to_string(info.st_size) + " bytes, more than a save can be"};
   } else {
     char chunk[4096];
@@ -87,7 +87,7 @@ read_result read_whole(const fs::path& file) {
       }
       if (got == 0) break;
       result.bytes.append(chunk, static_cast<std::size_t>(got));
-      if (result.bytes.size() > max_save_bytes) {  // it grew while being read
+      if (result.bytes.size() > max_bytes) {  // it grew while being read
         result = {read_status::damaged, "it is more bytes than a save can be"};
         break;
       }
@@ -188,8 +188,8 @@ void report_damage(const fs::path& file, const std::string& why) {
 
 enum class try_outcome { missing, taken, refused };
 
-try_outcome try_load(const fs::path& file, const file_check& take) {
-  read_result read = read_whole(file);
+try_outcome try_load(const fs::path& file, const file_check& take, std::size_t max_bytes) {
+  read_result read = read_whole(file, max_bytes);
   if (read.status == read_status::missing) return try_outcome::missing;
   if (read.status == read_status::error) {
     debug_log_once("read " + file.string() + read.bytes, "cannot read " + file.string() + ": " + read.bytes);
@@ -222,12 +222,12 @@ std::optional<fs::path> move_aside_damaged(const fs::path& file) {
   }
 }
 
-load_source load_file_safely(const fs::path& file, const file_check& take) {
-  const try_outcome main = try_load(file, take);
+load_source load_file_safely(const fs::path& file, const file_check& take, std::size_t max_bytes) {
+  const try_outcome main = try_load(file, take, max_bytes);
   if (main == try_outcome::taken) return load_source::file;
 
   const fs::path backup = backup_path(file);
-  const try_outcome previous = try_load(backup, take);
+  const try_outcome previous = try_load(backup, take, max_bytes);
   if (previous == try_outcome::taken) {
     debug_log_once("from backup " + file.string(),
                    "loaded " + file.string() + " from its previous version " + name_of(backup));
@@ -238,14 +238,14 @@ load_source load_file_safely(const fs::path& file, const file_check& take) {
   return load_source::damaged;
 }
 
-bool save_file_safely(const fs::path& file, std::string_view bytes, const file_check& check) {
+bool save_file_safely(const fs::path& file, std::string_view bytes, const file_check& check, std::size_t max_bytes) {
   auto fail = [&](const std::string& why) {
     debug_log_once("save " + file.string(),
                    "cannot save " + file.string() + ": " + why + "; the file on disk is kept");
     return false;
   };
 
-  const read_result current = read_whole(file);
+  const read_result current = read_whole(file, max_bytes);
   if (current.status == read_status::error) {
     return fail("its current content cannot be read (" + current.bytes + ")");
   }

@@ -38,13 +38,16 @@ enum class load_source {
   damaged,  // the file and its backup were unreadable or damaged: the store starts empty
 };
 
-load_source load_file_safely(const std::filesystem::path& file, const file_check& take);
+// A file of more than max_bytes counts as damaged (a replay of a long game may pass a save's
+// size; it gives its own bound).
+load_source load_file_safely(const std::filesystem::path& file, const file_check& take,
+                             std::size_t max_bytes = max_save_bytes);
 
 // Replaces the file with bytes; `check` tells whether the file's current content is a good
 // version worth keeping as the backup. On any failure the file on disk stays as it was, the
 // failure is reported once per file on the debug console and the result is false.
 bool save_file_safely(const std::filesystem::path& file, std::string_view bytes,
-                      const file_check& check);
+                      const file_check& check, std::size_t max_bytes = max_save_bytes);
 
 std::filesystem::path backup_path(const std::filesystem::path& file);
 std::filesystem::path temp_path(const std::filesystem::path& file);

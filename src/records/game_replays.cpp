@@ -22,6 +22,9 @@ namespace zb {
 namespace {
 
 constexpr std::string_view file_prefix = "zogbim_replay_", file_suffix = ".txt";
+// Steering by tilt sends a reading every frame, so a long game's replay outgrows a save's bound
+// (about 70 bytes a frame: 1 MiB in five minutes); this one holds about two hours.
+constexpr std::size_t max_replay_bytes = std::size_t{32} << 20;
 
 // The start of the game being recorded; its input is on the world's tape.
 std::optional<replay> recording_start;
@@ -127,15 +130,15 @@ std::vector<kept> load_kept() {
     const auto id = id_of(entry.path());
     if (!id) continue;
     kept k{*id, entry.path(), {}};
-    const load_source from = load_file_safely(k.file, [&](std::string_view bytes) {
-      if (std::string why = check_replay(bytes); !why.empty()) {
-        debug_log("replay " + k.file.filename().string() + ": " + why);
-        return why;
-      }
-      std::string why;
-      parse_replay(bytes, k.r, &why);
-      return std::string();
-    });
+    const load_source from = load_file_safely(
+        k.file,
+        [&](std::string_view bytes) {
+          if (std::string why = check_replay(bytes); !why.empty()) return why;
+          std::string why;
+          parse_replay(bytes, k.r, &why);
+          return std::string();
+        },
+        max_replay_bytes);
     if (from == load_source::file || from == load_source::backup) out.push_back(std::move(k));
   }
   std::sort(out.begin(), out.end(), [](const kept& a, const kept& b) { return a.id < b.id; });
@@ -207,7 +210,11 @@ void replay_game_over(const std::string& name, double points, int position) {
   r.events = w.tape.recorded();
   const long long id = all.empty() ? 1 : all.back().id + 1;
   const auto file = w.save_dir / (std::string(file_prefix) + std::to_string(id) + std::string(file_suffix));
-  if (save_file_safely(file, format_replay(r), check_replay)) all.push_back({id, file, std::move(r)});
+  const std::string text = format_replay(r);
+  if (text.size() > max_replay_bytes)
+    debug_log("replay: a game of " + std::to_string(r.frames) + " frames is too long to keep");
+  else if (save_file_safely(file, text, check_replay, max_replay_bytes))
+    all.push_back({id, file, std::move(r)});
 
   const auto at = match(all);
   for (std::size_t i = 0; i < all.size(); ++i) {

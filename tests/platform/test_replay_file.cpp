@@ -112,7 +112,7 @@ TEST(replay_file, held_input_rebuilds_without_edges) {
   input_state live;
   std::string error;
   for (const char* line : {"0 key_down left", "0 key_down a", "0 key_up a", "0 mouse_down 10 20", "0 tilt -0.5",
-                           "0 stick 0.25", "0 fps 30", "0 touch_down 1 5 6"})
+                           "0 stick 0.25", "0 fps 30", "0 touch_down 1 5 6", "0 pad_down x", "0 focus_lost"})
     live.apply(*parse_input_line(line, &error), true);
   input_state rebuilt;
   for (const input_event& e : live.held_events()) rebuilt.apply(e, true);
@@ -128,6 +128,15 @@ TEST(replay_file, held_input_rebuilds_without_edges) {
   EXPECT_EQ(rebuilt.tilt(), -0.5);
   EXPECT_EQ(rebuilt.stick_x(), 0.25);
   EXPECT_EQ(rebuilt.measured_fps(), 30);
+  EXPECT_TRUE(rebuilt.key_held(vk_pad_x));
+  EXPECT_FALSE(rebuilt.focused());
+  EXPECT_FALSE(rebuilt.focus_lost()) << "lost before, not in this frame";
+  // Every rebuilding event can be written to a replay file and read back.
+  for (const input_event& e : live.held_events())
+    EXPECT_TRUE(parse_input_line(format_input_event(e), &error)) << format_input_event(e) << ": " << error;
+
+  input_state untouched;
+  for (const input_event& e : untouched.held_events()) EXPECT_NE(e.kind, input_kind::tilt) << "no tilt reading yet";
 }
 
 TEST(replay_file, a_tape_plays_events_at_their_frames_from_the_games_start) {

@@ -244,3 +244,28 @@ TEST(replays, enter_on_a_focused_row_watches_its_replay_as_a_tap_would) {
 }
 
 }  // namespace zb
+
+namespace zb {
+
+TEST(replays, a_long_games_replay_past_a_saves_size_still_loads) {
+  test::temp_dir dir;
+  const kept_game g = play_game(dir.path(), 11, steering(90, 3000, 30));
+  ASSERT_FALSE(g.file.empty());
+  replay r;
+  std::string error;
+  ASSERT_TRUE(parse_replay(read_text(g.file), r, &error)) << error;
+  // Tilt readings every frame, as a phone sends them: well past a megabyte.
+  std::string text = read_text(g.file);
+  std::string readings;
+  for (int i = 0; i < 40000; ++i) readings += std::to_string(r.frames) + " tilt 0.12345678901234567\n";
+  text.insert(text.rfind("end\n"), readings);
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
+  write_text(g.file, text);
+  test::scenario s(test::scenario_options().room("ro_local_highscore").saves_in(dir.path()));
+  s.run(5);
+  ASSERT_TRUE(s.w().exists<local_highscore_item>());
+  EXPECT_TRUE(s.w().first<local_highscore_item>()->has_replay[1]);
+  EXPECT_TRUE(fs::exists(g.file));
+}
+
+}  // namespace zb
