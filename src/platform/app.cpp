@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -67,6 +68,40 @@ double now_seconds() {
   using clock = std::chrono::steady_clock;
   return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
+
+}  // namespace
+
+namespace {
+
+// Without --save-dir, a scripted or replayed run saves into a fresh folder of its own, said on
+// stderr and removed at the end. Leaves the options' save folder empty when none can be made.
+struct scratch_save_folder {
+  std::filesystem::path path;
+  explicit scratch_save_folder(app_options& options) {
+    if (!options.scripted || !options.save_dir.empty()) return;
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100 && !ec; ++attempt) {
+      const std::filesystem::path candidate = base / ("zogbim-saves-" + std::to_string(entropy()));
+      if (std::filesystem::create_directory(candidate, ec)) {
+        path = candidate;
+        break;
+      }
+    }
+    if (path.empty()) {
+      std::cerr << "zogbim: cannot make a fresh save folder for this run; give one with --save-dir\n";
+      return;
+    }
+    options.save_dir = path;
+    std::cerr << "zogbim: without --save-dir this run saves into the fresh folder " << path.string()
+              << ", removed at the end, so the player's own saves stay as they are\n";
+  }
+  ~scratch_save_folder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
 
 }  // namespace
 
@@ -231,6 +266,7 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
       return 2;
     }
     out.replay = input_file.empty();
+    out.scripted = true;
     const bool ok = out.replay ? parse_recording(text, out, &error) : parse_input_script(text, out.input, &error);
     if (!ok) {
       std::cerr << "zogbim: " << flag << " " << file << ": " << error << "\n";
@@ -709,6 +745,9 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
   return 0;
 #else
   if (options.verify) return verify_replay(std::move(options), hooks);
+  // A scripted or replayed run never touches the player's own saves by accident.
+  const scratch_save_folder scratch(options);
+  if (options.scripted && options.save_dir.empty()) return 1;
   session s(options, hooks);
   std::string error;
   if (!s.init(&error)) {

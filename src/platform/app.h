@@ -45,6 +45,7 @@ struct app_options {
   std::int64_t at_frame = -1;
   std::filesystem::path record_file;
   bool replay = false;  // the input is a recording: live input is left out
+  bool scripted = false;  // --input or --replay: without --save-dir, saves go to a fresh folder
   std::filesystem::path verify_file;  // --verify-replay: the kept game to play and check
   std::optional<zb::replay> verify;
   std::filesystem::path assets_dir;  // empty: found next to the program or in the source tree

@@ -257,3 +257,23 @@ TEST(command_line, a_screenshot_writes_into_a_device_and_through_a_link_replacin
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+TEST(command_line, a_scripted_run_without_a_save_folder_leaves_the_players_saves_alone) {
+  save_folder dir;
+  write_bytes(dir / "script.txt", "0 key_down left\n3 key_up left\n");
+  for (const char* args : {"--headless --frames 20 --input script.txt", "--headless --frames 20 --replay script.txt"}) {
+    SCOPED_TRACE(args);
+    ::setenv("XDG_DATA_HOME", (dir / "home").c_str(), 1);
+    const outcome o = run_game(dir, args);
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("without --save-dir this run saves into the fresh folder"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "home")) << "the player's data folder was made or written";
+  }
+}
+
+}  // namespace
+}  // namespace zb
