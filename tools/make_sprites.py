@@ -263,16 +263,16 @@ def label(text, size, x, y, align="center", tracking=0.0):
     return font().text(text, size, x, y, align, tracking)
 
 
-@sprite("spr_button_medium", 120, 120)
+@sprite("spr_button_medium", 120, 120, mask=[16, 16, 104, 104])
 def spr_button_medium():
     # An 88-pixel plate in the 120-pixel frame: the menu's row leaves room for the start bar above
-    # and the tag text below, while the whole frame stays the button's collision mask.
+    # and the tag text below. The plate alone answers a press, so the bar keeps its lower strip.
     c = Canvas(120, 120)
     c.fill(rect(16, 16, 104, 104, 24), W)
     return [c]
 
 
-@sprite("spr_button_small", 96, 96)
+@sprite("spr_button_small", 96, 96, mask=[2, 2, 94, 94])
 def spr_button_small():
     c = Canvas(96, 96)
     c.fill(rect(2, 2, 94, 94, 24), W)
@@ -417,7 +417,7 @@ def spr_fps_button():
     return [high, low]   # frame 0 high performance (fps_skip 0), frame 1 low performance
 
 
-@sprite("spr_game_restart", 96, 96)
+@sprite("spr_game_restart", 96, 96, mask=[2, 2, 94, 94])
 def spr_game_restart():
     # Back to the start: a bar and two triangles pointing at it, nothing like CONTINUE's circular
     # arrow beside it.
@@ -441,22 +441,22 @@ def pill_button(w, h, text, icon=None, dark=False):
     return c
 
 
-@sprite("spr_back_button", 260, 88)
+@sprite("spr_back_button", 260, 88, mask=[2, 2, 258, 86])
 def spr_back_button():
     return [pill_button(260, 88, "BACK", lambda x, y: poly([(x - 12, y), (x + 8, y - 14), (x + 8, y + 14)]))]
 
 
-@sprite("spr_normal_play_button", 260, 88)
+@sprite("spr_normal_play_button", 260, 88, mask=[2, 2, 258, 86])
 def spr_normal_play_button():
     return [pill_button(260, 88, "PLAY", lambda x, y: poly([(x - 10, y - 15), (x + 12, y), (x - 10, y + 15)]))]
 
 
-@sprite("spr_new_play_button", 320, 88)
+@sprite("spr_new_play_button", 320, 88, mask=[2, 2, 318, 86])
 def spr_new_play_button():
     return [pill_button(320, 88, "PLAY IT!", lambda x, y: poly([(x - 10, y - 15), (x + 12, y), (x - 10, y + 15)]))]
 
 
-@sprite("spr_credits_button", 260, 88)
+@sprite("spr_credits_button", 260, 88, mask=[2, 2, 258, 86])
 def spr_credits_button():
     return [pill_button(260, 88, "CREDITS", lambda x, y: circle(x, y - 11, 4) | rect(x - 3.5, y - 4, x + 3.5, y + 14, 1.5))]
 
@@ -466,7 +466,7 @@ def coin_glyph(cx, cy, r, col):
     return [(circle(cx, cy, r), col), (circle(cx, cy, r * 0.72).stroke(r * 0.16), W), (star(cx, cy, r * 0.5, r * 0.22, 4), W)]
 
 
-@sprite("spr_game_continue", 440, 160)
+@sprite("spr_game_continue", 440, 160, mask=[4, 4, 436, 148])
 def spr_game_continue():
     def face():
         c = Canvas(440, 160)
@@ -490,7 +490,7 @@ def spr_game_continue():
     return [new, cont, spare, back]
 
 
-@sprite("spr_game_end_text", 460, 76)
+@sprite("spr_game_end_text", 460, 76, mask=[2, 2, 458, 74])
 def spr_game_end_text():
     c = Canvas(460, 76)
     c.fill(rect(2, 8, 458, 74, 24), G2)
@@ -538,7 +538,7 @@ def share_glyph(c, ox, oy, col):
     c.fill(circle(ox - 12, oy, 7) | circle(ox + 12, oy - 13, 7) | circle(ox + 12, oy + 13, 7), col)
 
 
-@sprite("spr_screenshot_share_button", 64, 64)
+@sprite("spr_screenshot_share_button", 64, 64, mask=[6, 8, 58, 54])
 def spr_screenshot_share_button():
     frames = []
     for k in range(2):
@@ -640,7 +640,7 @@ def spr_howtoplay_default():
     return frames
 
 
-@sprite("spr_first_time_control_mask", 200, 200)
+@sprite("spr_first_time_control_mask", 200, 200, mask=[4, 4, 196, 196])
 def spr_first_time_control_mask():
     c = Canvas(200, 200)
     c.fill(rect(4, 4, 196, 196, 44), W)
@@ -676,7 +676,7 @@ def spr_first_time_touch():
 
 
 # ---------------------------------------------------------------- credits and logos
-@sprite("spr_credits_button_parent", 460, 72)
+@sprite("spr_credits_button_parent", 460, 72, mask=[2, 2, 458, 70])
 def spr_credits_button_parent():
     c = Canvas(460, 72)
     c.fill(rect(4, 4, 456, 68, 30).stroke(LINE), W)
@@ -764,7 +764,7 @@ def spr_unlock_new_character_gift():
 
 
 # ---------------------------------------------------------------- shop
-@sprite("spr_shop_button", 320, 96)
+@sprite("spr_shop_button", 320, 96, mask=[2, 2, 318, 94])
 def spr_shop_button():
     play = Canvas(320, 96)
     play.fill(rect(2, 10, 318, 94, 40), G2)
@@ -845,7 +845,7 @@ def spr_new_achievement_effect():
     return frames
 
 
-@sprite("spr_local_achievement_scroll_button", 96, 96)
+@sprite("spr_local_achievement_scroll_button", 96, 96, mask=[2, 2, 94, 94])
 def spr_local_achievement_scroll_button():
     c = Canvas(96, 96)
     c.fill(circle(48, 48, 44).stroke(LINE), W)

@@ -206,6 +206,24 @@ TEST(game_over, back_or_m_goes_to_the_menu) {
   }
 }
 
+// The small buttons stand just under the panel: a tap on a button's top edge works the button
+// alone and never spends the coins on a continue.
+TEST(game_over, a_tap_on_a_small_buttons_top_edge_opens_its_screen_and_keeps_the_coins) {
+  struct row {
+    double x;
+    int room;
+  } rows[] = {{640 - 110, ro_local_achievement}, {640, ro_settings}, {640 + 110, ro_characters}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.x);
+    lost_game g(10, tap(settled, r.x, 305));  // the plates are drawn from 304
+    g.run_to(settled + 2);
+    EXPECT_EQ(state().coins, 10);
+    EXPECT_FALSE(g.s.w().exists<player>());
+    EXPECT_EQ(state().total_continue, 0);
+    ASSERT_TRUE(g.s.run_until([&] { return g.s.w().room() == r.room; }, 60));
+  }
+}
+
 TEST(game_over, back_is_ignored_while_the_panel_shrinks_away) {
   lost_game g(12, press(settled, "enter") + press(settled + 3, "backspace") + press(settled + 6, "m"));
   g.run_to(settled + 1);

@@ -79,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Between two buttons, where the band ends 48 pixels above their centre line.
                     start_case{"tap_just_above_the_line", tap(menu_ready, 572, 311.5), ro_game},
                     start_case{"tap_on_the_line", tap(menu_ready, 572, 312), ro_menu},
-                    // The characters button reaches 12 pixels into the band: its own tap runs instead.
-                    start_case{"tap_on_a_button_in_the_band", tap(menu_ready, 640, 305), ro_characters},
+                    // The start bar's lower strip (it ends at 308): the buttons' plates begin at 316.
+                    start_case{"tap_on_the_start_bars_lower_strip", tap(menu_ready, 640, 307), ro_game},
+                    start_case{"tap_between_the_bar_and_a_button", tap(menu_ready, 640, 315), ro_menu},
+                    start_case{"tap_on_a_buttons_top_edge", tap(menu_ready, 640, 316.5), ro_characters},
                     // Before it has grown in, the same place is free.
                     start_case{"tap_there_before_the_buttons_grow", tap(10, 640, 305), ro_game},
                     start_case{"achievements_button", tap(menu_ready, 640 - 136, 360), ro_local_achievement},

@@ -152,6 +152,24 @@ TEST(settings, a_switch_follows_its_setting_when_something_else_changes_it) {
   EXPECT_EQ(s.w().first<settings_control>()->active, 1);
 }
 
+// The two slide-up buttons meet at the screen's middle: each answers only where it is drawn.
+TEST(settings, play_and_credits_share_no_pixel) {
+  struct row {
+    double x;
+    int room;
+  } rows[] = {{639.5, ro_credits}, {640.5, ro_game}, {382, ro_settings}, {897, ro_settings}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.x);
+    test::scenario s(test::scenario_options().room("ro_settings").script(click(80, r.x, 628)));
+    s.run(82);
+    if (r.room == ro_settings) {
+      EXPECT_FALSE(s.w().exists<room_transation>());
+      continue;
+    }
+    ASSERT_TRUE(s.run_until([&] { return s.w().room() == r.room; }, 60));
+  }
+}
+
 TEST(settings, back_goes_to_the_menu) {
   test::scenario s(test::scenario_options().room("ro_settings").script("20 key_down backspace\n"));
   s.run(21);
