@@ -65,7 +65,9 @@ replay start_of_game() {
 std::string start_problem(const replay& r) {
   random_source probe;
   if (!probe.set_state(r.random)) return "its random state is not one";
-  for (const auto& [name, v] : r.values) {
+  for (const auto& value : r.values) {
+    // A named copy: this clang cannot capture a structured binding in a lambda.
+    const std::string& name = value.first;
     const auto& numbers = state_numbers();
     if (std::none_of(numbers.begin(), numbers.end(), [&](const state_number& n) { return name == n.name; }))
       return "it sets '" + name + "', which this game does not have";
