@@ -64,7 +64,9 @@ void screenshot_share_base::on_tap() {
     return;
   }
   std::error_code ec;
-  if (card->active != 1 || !std::filesystem::exists(screenshot_small_file(), ec)) return;
+  // The card's picture is written off the frame loop; it is whole by the time a player presses.
+  if (card->active != 1 || !picture_wait(screenshot_small_file()) || !std::filesystem::exists(screenshot_small_file(), ec))
+    return;
   if (card->tucked_into(*this)) {
     card->go_home();
     share();

@@ -418,7 +418,8 @@ void session::step_frame(bool take_input, bool shown) {
     world_.run_draw_gui();
     draw_end_frame();
   }
-  if (shot && f == options_.at_frame) screenshot_written_ = draw_save_screenshot(options_.screenshot_file);
+  if (shot && f == options_.at_frame)
+    screenshot_written_ = draw_save_screenshot(options_.screenshot_file) && picture_wait(options_.screenshot_file);
   world_.end_frame();
   // Without a device (headless, or none could open) voices follow the frame clock; with one
   // this does nothing.

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/draw.h"
 #include "platform/log.h"
 
 namespace zb {
@@ -325,7 +326,8 @@ sprite_ref sprite_add_png(const std::filesystem::path& file, double xorigin, dou
   s.name = absolute.filename().string();
   s.file = absolute.string();
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info(s.file.c_str(), &w, &h, &channels)) {
+  // A picture the game has just saved may still be being written; its size is known already.
+  if (!picture_size(s.file, w, h) && !stbi_info(s.file.c_str(), &w, &h, &channels)) {
     debug_log("sprite_add_png: cannot read " + s.file + " as a picture; using a placeholder");
     make_placeholder(s);
     return &s;

@@ -8,8 +8,6 @@
 // picture, so screenshots and surface_copy_screen read it at any time.
 #include "platform/draw.h"
 
-#include <stb_image_write.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -168,25 +166,6 @@ bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::ui
   return ok;
 }
 
-bool write_png(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
-  // Encoded in memory, then written by the one writer of user files: a device stays a device
-  // and a link stays a link.
-  std::string png;
-  stbi_write_png_compression_level = 1;
-  const auto append = [](void* to, void* data, int size) {
-    static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-  };
-  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4)) {
-    debug_log("cannot encode the picture " + file.string());
-    return false;
-  }
-  if (const std::string why = write_user_file(file, png); !why.empty()) {
-    debug_log("cannot write the picture " + file.string() + ": " + why);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace draw_detail
 
 using namespace draw_detail;
@@ -303,6 +282,7 @@ bool draw_init(const draw_config& config, std::string* error) {
 
 void draw_shutdown() {
   draw_state& s = state();
+  pictures_finish();  // the files the game saved are whole before the program ends
   sprites_release();
   fonts_release();
   surfaces_release();

@@ -103,6 +103,12 @@ bool surface_save_png(int surface, const std::filesystem::path& file, int x, int
                       bool opaque = false);
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
                       double alpha);
+// Pictures (screenshots, surface_save_png) are written on a worker thread. Before reading such a
+// file, wait for it: true when it was written (or no write of it was asked for).
+bool picture_wait(const std::filesystem::path& file);
+// The size of a picture that is still being written; false when none is pending.
+bool picture_size(const std::filesystem::path& file, int& width, int& height);
+
 int render_surface_width();   // the surface the game is drawn into (1280 x 720 unless resized)
 int render_surface_height();
 

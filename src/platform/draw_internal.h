@@ -121,8 +121,12 @@ void fill_quad(const SDL_FPoint corners[4], SDL_Color color);
 
 // RGBA bytes of a rectangle of a target texture.
 bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::uint8_t>& rgba);
-// Writes RGBA bytes as a PNG through a temporary file, so a failed write leaves no half file.
+// Queues RGBA bytes to be written as a PNG off the frame loop (draw_png.cpp); false only for an
+// empty picture. A failed write is logged, and picture_wait answers it.
 bool write_png(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba);
+// The pixels of a picture still being written, copied; false when none is pending.
+bool pending_picture(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>* rgba);
+void pictures_finish();  // waits for every queued picture
 
 // The texture and source rectangle of a sprite's frame (frame index wraps), loaded on first use.
 // False for placeholders and pictures that failed to load.

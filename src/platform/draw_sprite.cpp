@@ -44,7 +44,12 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
   const sprite_asset& s = *p.owner;
   int w = 0, h = 0, channels = 0;
   std::string path = file_of(s).string();
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  // A picture the game has just saved may still be on its way to the file.
+  std::vector<std::uint8_t> saved;
+  unsigned char* pixels = pending_picture(path, w, h, &saved) ? saved.data() : stbi_load(path.c_str(), &w, &h, &channels, 4);
+  auto release = [&] {
+    if (pixels != saved.data()) stbi_image_free(pixels);
+  };
   if (!pixels) {
     debug_log_once("sprite-unreadable:" + path, "sprite '" + s.name + "': cannot read " + path + " (" +
                                                     stbi_failure_reason() + "); drawing a placeholder");
@@ -54,7 +59,7 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
   if (h < s.height || frames < 1) {
     debug_log_once("sprite-too-small:" + path,
                    "sprite '" + s.name + "': " + path + " is smaller than one frame");
-    stbi_image_free(pixels);
+    release();
     return nullptr;
   }
   if (frames < s.frames)
@@ -85,7 +90,7 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
     debug_log_once("sprite-texture:" + path,
                    "sprite '" + s.name + "': cannot make a texture: " + SDL_GetError());
   }
-  stbi_image_free(pixels);
+  release();
   p.frames_loaded = frames;
   p.per_row = per_row;
   p.texture_w = tw;

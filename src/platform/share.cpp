@@ -9,6 +9,7 @@
 #include <emscripten.h>
 #endif
 
+#include "platform/draw.h"
 #include "platform/log.h"
 #include "platform/url.h"
 #include "platform/world.h"
@@ -91,6 +92,7 @@ fake_share_sheet_state& fake_share_sheet() {
 
 share_result share_image(const share_request& request) {
   std::error_code ec;
+  picture_wait(request.image);  // the game may have saved it a moment ago
   if (!std::filesystem::is_regular_file(request.image, ec)) {
     debug_log("share: no picture at " + request.image.string() + "; nothing shared");
     return {};

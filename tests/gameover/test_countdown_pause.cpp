@@ -149,6 +149,7 @@ class paused : public ::testing::Test {
 };
 
 TEST_F(paused, freezes_everything_else_saves_the_screen_and_pauses_the_sounds) {
+  EXPECT_TRUE(picture_wait(s.save_dir() / "ps.png"));
   EXPECT_TRUE(std::filesystem::exists(s.save_dir() / "ps.png"));
   EXPECT_TRUE(audio_is_paused(jump));
   EXPECT_EQ(s.w().find<player>(player_id), nullptr);  // inactive

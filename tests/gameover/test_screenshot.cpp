@@ -33,6 +33,7 @@ std::string tap(int frame, double x, double y) {
 
 // Width and height from a PNG's header; 0 x 0 when the file is no PNG.
 std::array<std::uint32_t, 2> png_size(const std::filesystem::path& file) {
+  picture_wait(file);
   std::ifstream in(file, std::ios::binary);
   unsigned char h[24] = {};
   if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
@@ -45,6 +46,7 @@ std::array<std::uint32_t, 2> png_size(const std::filesystem::path& file) {
 // The share of a picture's pixels that are nearly white; 0 when the file is no picture.
 double white_share(const std::filesystem::path& file) {
   int w = 0, h = 0, channels = 0;
+  picture_wait(file);
   unsigned char* rgb = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
   if (!rgb) return 0;
   std::size_t white = 0;

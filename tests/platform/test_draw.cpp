@@ -33,6 +33,7 @@ struct picture {
 picture read_png(const std::filesystem::path& file) {
   picture p;
   int channels = 0;
+  picture_wait(file);
   unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
   if (!data) return p;
   p.rgba.assign(data, data + std::size_t(p.width) * p.height * 4);
@@ -453,6 +454,52 @@ TEST_F(draw, display_and_render_surface_sizes) {
   EXPECT_EQ(render_surface_height(), 1080);
   draw_resize_render_surface(0, 1080);
   EXPECT_EQ(render_surface_width(), 2340) << "a size of nothing is ignored";
+}
+
+// Pictures are written off the frame loop: a sprite made from one at once shows its pixels, the
+// file is whole once waited for (also at shutdown), and a write that fails says so.
+TEST_F(draw, saved_pictures_are_usable_at_once_and_whole_when_waited_for) {
+  draw_begin_frame(true);
+  draw_rectangle(0, 0, 1280, 720, blue, 1);
+  draw_rectangle(0, 0, 40, 30, red, 1);
+  draw_end_frame();
+  const auto file = folder / "just_saved.png";
+  ASSERT_TRUE(draw_save_screenshot(file));
+  sprite_ref card = sprite_add_png(file, 0, 0);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->placeholder);
+  EXPECT_EQ(card->width, 1280);
+  EXPECT_EQ(card->height, 720);
+  draw_begin_frame(true);
+  draw_sprite_ext(card, 0, 100, 100, 0.5, 0.5, 0, c_white, 1);
+  draw_end_frame();
+  picture p = shot();
+  EXPECT_PIXEL(p, 105, 105, red);
+  EXPECT_PIXEL(p, 300, 300, blue);
+
+  // Many saves of one file in a row leave the last one, complete.
+  for (int i = 0; i < 5; ++i) {
+    draw_begin_frame(true);
+    draw_rectangle(0, 0, 1280, 720, i == 4 ? green : red, 1);
+    draw_end_frame();
+    ASSERT_TRUE(draw_save_screenshot(file));
+  }
+  EXPECT_TRUE(picture_wait(file));
+  picture last = read_png(file);
+  EXPECT_EQ(last.width, 1280);
+  EXPECT_PIXEL(last, 640, 360, green);
+  EXPECT_FALSE(std::filesystem::exists(folder / "just_saved.png.tmp"));
+
+  const auto nowhere = folder / "no such folder" / "shot.png";
+  EXPECT_TRUE(draw_save_screenshot(nowhere)) << "queued";
+  EXPECT_FALSE(picture_wait(nowhere)) << "the failed write is answered";
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+  // The program's end finishes what was queued.
+  const auto at_exit = folder / "at_exit.png";
+  ASSERT_TRUE(draw_save_screenshot(at_exit));
+  draw_shutdown();
+  EXPECT_EQ(read_png(at_exit).width, 1280);
 }
 
 }  // namespace
