@@ -59,6 +59,7 @@ double white_share(const std::filesystem::path& file) {
 // How many pixels of a picture are not fully opaque; -1 when the file is no picture.
 long translucent_pixels(const std::filesystem::path& file) {
   int w = 0, h = 0, channels = 0;
+  picture_wait(file);
   unsigned char* rgba = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
   if (!rgba) return -1;
   long n = 0;
