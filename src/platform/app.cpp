@@ -323,9 +323,12 @@ bool session::init(std::string* error) {
     if (error) *error = "cannot start drawing: " + why;
     return false;
   }
-  audio_init(options_.headless);
   if (!options_.headless) {
     sdl_events_ = input_.open();
+    // After the input: the opener starts SDL's audio, which no other start-up call may race.
+    audio_init_in_background();
+  } else {
+    audio_init(true);
   }
 
   if (!options_.trace_file.empty() && !trace_.open(options_.trace_file)) {

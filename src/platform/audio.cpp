@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/audio_mixer.h"
@@ -100,14 +102,15 @@ audio_pcm* pcm_for(sound_ref sound) {
 
 }  // namespace
 
-bool audio_init(bool headless) {
-  audio_shutdown();
-  if (headless) return true;
+namespace {
+
+// Starts SDL audio and opens the device, paused; 0 (logged) when there is none.
+SDL_AudioDeviceID open_device(bool& sdl_audio, std::string& driver) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     debug_log(std::string("audio: no audio, the sounds keep time silently: ") + SDL_GetError());
-    return false;
+    return 0;
   }
-  state.sdl_audio = true;
+  sdl_audio = true;
   SDL_AudioSpec want{};
   want.freq = audio_mix_rate;
   want.format = AUDIO_F32SYS;
@@ -116,26 +119,74 @@ bool audio_init(bool headless) {
   want.callback = fill_device;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the hardware wants, the mixer keeps one format.
-  state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!state.device) {
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device) {
     debug_log(std::string("audio: cannot open the audio device, the sounds keep time silently: ") +
               SDL_GetError());
+    return 0;
+  }
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver = name ? name : "unknown";
+  debug_log("audio: driver " + driver);
+  return device;
+}
+
+// The device being opened in the background, handed to the main thread when it is ready.
+struct background_open {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  SDL_AudioDeviceID device = 0;
+  bool sdl_audio = false;
+  std::string driver;
+} opening;
+
+// Takes the device over once the opener is done (or, waiting, at once); the mixer then plays on it.
+void adopt_opened_device(bool wait) {
+  if (!opening.thread.joinable() || (!wait && !opening.done.load(std::memory_order_acquire))) return;
+  opening.thread.join();
+  state.sdl_audio = opening.sdl_audio;
+  state.device = opening.device;
+  if (state.device) {
+    state.driver = opening.driver;
+    SDL_PauseAudioDevice(state.device, 0);
+  } else {
+    state.close();
+  }
+}
+
+}  // namespace
+
+bool audio_init(bool headless) {
+  audio_shutdown();
+  if (headless) return true;
+  state.device = open_device(state.sdl_audio, state.driver);
+  if (!state.device) {
     state.close();
     return false;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  state.driver = driver ? driver : "unknown";
-  debug_log("audio: driver " + state.driver);
   SDL_PauseAudioDevice(state.device, 0);
   return true;
 }
 
+void audio_init_in_background() {
+  audio_shutdown();
+  opening.done = false;
+  opening.device = 0;
+  opening.sdl_audio = false;
+  opening.thread = std::thread([] {
+    opening.device = open_device(opening.sdl_audio, opening.driver);
+    opening.done.store(true, std::memory_order_release);
+  });
+}
+
 void audio_shutdown() {
+  adopt_opened_device(true);
   state.close();
   state.mixer.reset();
 }
 
 void audio_advance(double seconds) {
+  adopt_opened_device(false);
   if (state.device) return;
   state.mixer.advance(seconds * audio_mix_rate);
 }
@@ -147,7 +198,7 @@ voice_id audio_play_sound(sound_ref sound, int priority, bool loop) {
   }
   audio_pcm* pcm = pcm_for(sound);
   // Sized here, not in the callback: the audio thread never allocates.
-  if (pcm && state.device) pcm->reserve();
+  if (pcm && (state.device || opening.thread.joinable())) pcm->reserve();
   mixer_lock lock;
   return state.mixer.play(sound, pcm, sound->seconds, priority, loop);
 }

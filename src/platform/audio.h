@@ -22,6 +22,10 @@ using voice_id = std::int64_t;  // 0 is no voice
 // Opens the device (float stereo at 48 kHz), or none when headless. Returns false with a logged
 // reason when the device cannot open; the audio functions then run on the frame clock as headless.
 bool audio_init(bool headless);
+// The same on a thread of its own, so the first frame does not wait for the sound system (which
+// takes about 100 ms when no card answers); until the device is open the sounds keep time on the
+// frame clock, and audio_advance moves them onto the device once it is.
+void audio_init_in_background();
 void audio_shutdown();
 void audio_advance(double seconds);  // headless clock; the device backend ignores it
 

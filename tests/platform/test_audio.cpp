@@ -428,6 +428,42 @@ TEST(audio_device, without_a_device_sounds_keep_time_on_the_frame_clock) {
   audio_shutdown();
 }
 
+// Opened in the background, a sound started before the device is there keeps time on the frame
+// clock, and goes on playing on the device once audio_advance has taken it over.
+TEST(audio_device, a_device_opened_in_the_background_takes_over_the_playing_voices) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("zb_audio_background_" + std::to_string(getpid()) + ".raw");
+  {
+    scoped_env driver("SDL_AUDIODRIVER", "disk");
+    scoped_env path("SDL_DISKAUDIOFILE", file.string());
+    audio_init_in_background();
+    sound_asset tone = tone_asset();
+    const voice_id v = audio_play_sound(&tone, 0, true);
+    EXPECT_NE(v, 0);
+    for (int i = 0; i < 200 && audio_driver() != "disk"; ++i) {
+      audio_advance(0.02);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(audio_driver(), "disk");
+    EXPECT_TRUE(audio_is_playing(v));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    audio_shutdown();
+  }
+  std::ifstream in(file, std::ios::binary);
+  float sample = 0, peak = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) peak = std::max(peak, std::abs(sample));
+  std::filesystem::remove(file);
+  EXPECT_GT(peak, 0.05f) << "the voice started before the device sounds on it";
+
+  // Shut down while still opening, nothing is left running.
+  {
+    scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
+    audio_init_in_background();
+    audio_shutdown();
+  }
+  EXPECT_EQ(audio_driver(), "headless");
+}
+
 TEST(audio_device, disk_driver_plays_the_pitch_and_the_gain) {
   const std::vector<float> full = play_through_disk(1);
   const std::vector<float> half = play_through_disk(0.5);
