@@ -38,7 +38,8 @@ void draw_begin_frame(bool capture);
 void draw_set_view(double x, double y, double angle);
 void draw_begin_gui();
 void draw_end_frame();
-bool draw_save_screenshot(const std::filesystem::path& file);  // the last composed picture, PNG
+// The last composed picture as a PNG, written when this returns.
+bool draw_save_screenshot(const std::filesystem::path& file);
 void draw_toggle_fullscreen();
 void draw_display_size(int& width, int& height);  // the display (phones: the screen), in pixels
 // Pretends the display has this size (tests, and simulated phones); 0 x 0 asks the system again.
@@ -103,7 +104,7 @@ bool surface_save_png(int surface, const std::filesystem::path& file, int x, int
                       bool opaque = false);
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
                       double alpha);
-// Pictures (screenshots, surface_save_png) are written on a worker thread. Before reading such a
+// Pictures of surfaces (surface_save_png) are written on a worker thread. Before reading such a
 // file, wait for it: true when it was written (or no write of it was asked for).
 bool picture_wait(const std::filesystem::path& file);
 // The size of a picture that is still being written; false when none is pending.

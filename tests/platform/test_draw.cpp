@@ -464,7 +464,9 @@ TEST_F(draw, saved_pictures_are_usable_at_once_and_whole_when_waited_for) {
   draw_rectangle(0, 0, 40, 30, red, 1);
   draw_end_frame();
   const auto file = folder / "just_saved.png";
-  ASSERT_TRUE(draw_save_screenshot(file));
+  const int capture = surface_create(1280, 720);
+  surface_copy_screen(capture);
+  ASSERT_TRUE(surface_save_png(capture, file, 0, 0, 1280, 720));
   sprite_ref card = sprite_add_png(file, 0, 0);
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(card->placeholder);
@@ -482,7 +484,8 @@ TEST_F(draw, saved_pictures_are_usable_at_once_and_whole_when_waited_for) {
     draw_begin_frame(true);
     draw_rectangle(0, 0, 1280, 720, i == 4 ? green : red, 1);
     draw_end_frame();
-    ASSERT_TRUE(draw_save_screenshot(file));
+    surface_copy_screen(capture);
+    ASSERT_TRUE(surface_save_png(capture, file, 0, 0, 1280, 720));
   }
   EXPECT_TRUE(picture_wait(file));
   picture last = read_png(file);
@@ -491,15 +494,17 @@ TEST_F(draw, saved_pictures_are_usable_at_once_and_whole_when_waited_for) {
   EXPECT_FALSE(std::filesystem::exists(folder / "just_saved.png.tmp"));
 
   const auto nowhere = folder / "no such folder" / "shot.png";
-  EXPECT_TRUE(draw_save_screenshot(nowhere)) << "queued";
+  EXPECT_FALSE(draw_save_screenshot(nowhere)) << "a screenshot is written when it returns";
+  const int whole = surface_create(64, 64);
+  EXPECT_TRUE(surface_save_png(whole, nowhere, 0, 0, 64, 64)) << "queued";
   EXPECT_FALSE(picture_wait(nowhere)) << "the failed write is answered";
   EXPECT_FALSE(std::filesystem::exists(nowhere));
 
   // The program's end finishes what was queued.
   const auto at_exit = folder / "at_exit.png";
-  ASSERT_TRUE(draw_save_screenshot(at_exit));
+  ASSERT_TRUE(surface_save_png(whole, at_exit, 0, 0, 64, 64));
   draw_shutdown();
-  EXPECT_EQ(read_png(at_exit).width, 1280);
+  EXPECT_EQ(read_png(at_exit).width, 64);
 }
 
 }  // namespace
