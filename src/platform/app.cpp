@@ -319,6 +319,7 @@ bool session::init(std::string* error) {
 
   draw_config dc;
   dc.headless = options_.headless;
+  dc.direct = !options_.headless;
   if (!draw_init(dc, &why)) {
     if (error) *error = "cannot start drawing: " + why;
     return false;

@@ -29,22 +29,36 @@ draw_state& state() {
 void bind_target(double& offset_x, double& offset_y) {
   draw_state& s = state();
   SDL_Texture* target = s.room;
-  offset_x = offset_y = 0;
+  s.xf = target_transform{};
   if (!s.surface_stack.empty()) {
     target = surface_texture(s.surface_stack.back());
+  } else if (to_window()) {
+    target = nullptr;
+    if (!s.in_gui) {
+      s.xf.ox = s.view_x;
+      s.xf.oy = s.view_y;
+      const double turn = std::fmod(s.view_angle, 360.0);
+      if (turn != 0) {
+        // The room turns counter-clockwise about the picture's centre, as a camera would.
+        const double a = s.view_angle * M_PI / 180.0;
+        s.xf = {s.view_x, s.view_y, true, std::cos(a), std::sin(a), s.width / 2.0, s.height / 2.0, s.view_angle};
+      }
+    }
   } else if (s.in_gui) {
     target = s.screen;
   } else {
     // The room target reaches past the view on every side by the margin.
-    offset_x = s.view_x - room_margin;
-    offset_y = s.view_y - room_margin;
+    s.xf.ox = s.view_x - room_margin;
+    s.xf.oy = s.view_y - room_margin;
   }
+  offset_x = s.xf.ox;
+  offset_y = s.xf.oy;
   if (SDL_GetRenderTarget(s.renderer) != target) SDL_SetRenderTarget(s.renderer, target);
 }
 
-draw_op* defer(draw_op::kind what) {
+draw_op* keep(draw_op::kind what) {
   draw_state& s = state();
-  if (!s.deferring || !s.surface_stack.empty()) return nullptr;
+  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || !s.surface_stack.empty()) return nullptr;
   // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
   static constexpr draw_op blank{};
   draw_op& op = s.deferred.emplace_back(blank);
@@ -100,7 +114,7 @@ void replay(const draw_op& op) {
 void develop() {
   draw_state& s = state();
   if (s.developed || !s.renderer) return;
-  if (s.deferring) {
+  if (s.in_frame) {
     // Read in the middle of a kept frame: the screen still shows the frame before, as in a window.
     debug_log_once("develop-mid-frame", "the screen was read while a frame was being drawn");
     return;
@@ -112,6 +126,7 @@ void develop() {
   } const before{s.capturing, s.in_gui, s.additive, s.view_x, s.view_y, s.view_angle};
   const text_style style = current_text_style();
   s.capturing = true;
+  s.developing = true;
   SDL_SetRenderTarget(s.renderer, s.room);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
@@ -124,6 +139,7 @@ void develop() {
     replay(op);
   }
   s.capturing = before.capturing;
+  s.developing = false;
   s.view_x = before.view_x;
   s.view_y = before.view_y;
   s.view_angle = before.view_angle;
@@ -209,6 +225,7 @@ void log_present(double fraction) {
 // Puts the room picture onto the screen target, turned about its centre.
 void draw_detail::compose() {
   draw_state& s = state();
+  if (to_window()) return;  // the room is on the window already
   SDL_SetRenderTarget(s.renderer, s.screen);
   double turn = std::fmod(s.view_angle, 360.0);
   const SDL_Rect view{room_margin, room_margin, s.width, s.height};
@@ -233,6 +250,8 @@ bool draw_init(const draw_config& config, std::string* error) {
   s.width = config.width;
   s.height = config.height;
   s.headless = config.headless;
+  s.direct = config.direct;
+  s.in_frame = s.developing = false;
   if (config.headless) {
     s.headless_surface = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s.headless_surface)
@@ -319,10 +338,11 @@ void draw_begin_frame(bool capture) {
   s.deferred_vertices.clear();
   s.deferred_text.clear();
   s.developed = true;
-  s.deferring = s.renderer && !capture;
-  if (s.deferring) s.developed = false;
+  s.deferring = s.renderer && !capture && !s.direct;
+  s.in_frame = true;
+  if (s.deferring || s.direct) s.developed = false;
   if (!live()) return;
-  SDL_SetRenderTarget(s.renderer, s.room);
+  SDL_SetRenderTarget(s.renderer, to_window() ? nullptr : s.room);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
 }
@@ -337,15 +357,20 @@ void draw_set_view(double x, double y, double angle) {
 void draw_begin_gui() {
   draw_state& s = state();
   if (s.in_gui) return;
-  if (!defer(draw_op::kind::compose) && live()) compose();
+  keep(draw_op::kind::compose);
+  if (draws_now() && live()) compose();
   s.in_gui = true;
 }
 
 void draw_end_frame() {
   draw_state& s = state();
-  if (!s.in_gui && !defer(draw_op::kind::compose) && live()) compose();
+  if (!s.in_gui) {
+    keep(draw_op::kind::compose);
+    if (draws_now() && live()) compose();
+  }
   s.in_gui = false;
   s.deferring = false;
+  s.in_frame = false;
   if (!s.surface_stack.empty()) {
     debug_log_once("draw-target-left-set-end",
                    "a surface was still the drawing target at the end of a frame");
@@ -355,10 +380,12 @@ void draw_end_frame() {
   // kept (a fast replay's frames between the shown ones) is not presented.
   if (s.window && s.renderer && s.capturing) {
     SDL_SetRenderTarget(s.renderer, nullptr);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    SDL_SetTextureBlendMode(s.screen, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(s.renderer, s.screen, nullptr, nullptr);
+    if (!s.direct) {
+      SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+      SDL_RenderClear(s.renderer);
+      SDL_SetTextureBlendMode(s.screen, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(s.renderer, s.screen, nullptr, nullptr);
+    }
     SDL_RenderPresent(s.renderer);
     log_present(0);
   }
@@ -429,22 +456,29 @@ int render_surface_height() { return state().render_h; }
 void gpu_set_blendmode_add(bool additive) { state().additive = additive; }
 
 void draw_clear(rgb color) {
-  if (draw_op* op = defer(draw_op::kind::clear)) {
+  if (draw_op* op = keep(draw_op::kind::clear)) {
     op->color = color;
-    return;
+    if (!draws_now()) return;
   }
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
-  SDL_SetRenderDrawColor(state().renderer, color.r, color.g, color.b, 255);
-  SDL_RenderClear(state().renderer);
+  SDL_Renderer* r = state().renderer;
+  SDL_SetRenderDrawColor(r, color.r, color.g, color.b, 255);
+  if (to_window() && state().surface_stack.empty()) {
+    // The picture's area only: the letterbox bars stay black.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(r, nullptr);
+  } else {
+    SDL_RenderClear(r);
+  }
 }
 
 void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline) {
-  if (draw_op* op = defer(draw_op::kind::rectangle)) {
+  if (draw_op* op = keep(draw_op::kind::rectangle)) {
     op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2;
     op->color = color, op->alpha = alpha, op->flag = outline;
-    return;
+    if (!draws_now()) return;
   }
   if (!live()) return;
   double ox, oy;
@@ -455,6 +489,23 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
   SDL_Color c = to_sdl(color, alpha);
   SDL_SetRenderDrawBlendMode(r, blend_mode());
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  if (const target_transform& xf = state().xf; xf.turned) {
+    // Turned with the view: each filled part becomes a quadrangle.
+    const double l = std::min(x1, x2), t = std::min(y1, y2), rt = std::max(x1, x2), b = std::max(y1, y2);
+    auto part = [&](double pl, double pt, double pr, double pb) {
+      const SDL_FPoint corners[4] = {xf.point(pl, pt), xf.point(pr, pt), xf.point(pr, pb), xf.point(pl, pb)};
+      fill_quad(corners, c);
+    };
+    if (!outline || w <= 2 || h <= 2) {
+      part(l, t, rt, b);
+    } else {
+      part(l, t, rt, t + 1);
+      part(l, b - 1, rt, b);
+      part(l, t + 1, l + 1, b - 1);
+      part(rt - 1, t + 1, rt, b - 1);
+    }
+    return;
+  }
   if (!outline || w <= 2 || h <= 2) {
     SDL_FRect rect{left, top, w, h};
     SDL_RenderFillRectF(r, &rect);
@@ -469,10 +520,10 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
 }
 
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha) {
-  if (draw_op* op = defer(draw_op::kind::line)) {
+  if (draw_op* op = keep(draw_op::kind::line)) {
     op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2, op->xscale = width;
     op->color = color, op->alpha = alpha;
-    return;
+    if (!draws_now()) return;
   }
   if (!live()) return;
   double dx = x2 - x1, dy = y2 - y1, length = math::hypot(dx, dy);
@@ -480,7 +531,7 @@ void draw_line_width(double x1, double y1, double x2, double y2, double width, r
   double ox, oy;
   bind_target(ox, oy);
   double nx = -dy / length * width / 2, ny = dx / length * width / 2;
-  auto p = [&](double x, double y) { return SDL_FPoint{float(x - ox), float(y - oy)}; };
+  auto p = [&](double x, double y) { return state().xf.point(x, y); };
   SDL_FPoint corners[4] = {p(x1 + nx, y1 + ny), p(x2 + nx, y2 + ny), p(x2 - nx, y2 - ny),
                            p(x1 - nx, y1 - ny)};
   fill_quad(corners, to_sdl(color, alpha));
@@ -488,13 +539,13 @@ void draw_line_width(double x1, double y1, double x2, double y2, double width, r
 
 void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref texture) {
   if (vertices.size() < 3) return;
-  if (draw_op* op = defer(draw_op::kind::strip)) {
+  if (draw_op* op = keep(draw_op::kind::strip)) {
     std::vector<strip_vertex>& pool = state().deferred_vertices;
     op->first = static_cast<std::uint32_t>(pool.size());
     op->count = static_cast<std::uint32_t>(vertices.size());
     op->asset = texture;
     pool.insert(pool.end(), vertices.begin(), vertices.end());
-    return;
+    if (!draws_now()) return;
   }
   if (!live()) return;
   double ox, oy;
@@ -511,7 +562,7 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
       uv.x = float((frame.source.x + clamp01(s.u) * frame.source.w) / frame.texture_w);
       uv.y = float((frame.source.y + clamp01(s.v) * frame.source.h) / frame.texture_h);
     }
-    v.push_back(SDL_Vertex{SDL_FPoint{float(s.x - ox), float(s.y - oy)}, to_sdl(s.color, s.alpha), uv});
+    v.push_back(SDL_Vertex{state().xf.point(s.x, s.y), to_sdl(s.color, s.alpha), uv});
   }
   static std::vector<int> indices;
   indices.clear();

@@ -2,9 +2,11 @@
 //
 // The window backend draws with SDL_Renderer (GPU where present); the headless backend draws the
 // same calls with SDL's software renderer on a surface, with no window or display, so screenshots
-// work in CI. The room is drawn into a 1280 x 720 room target shifted by view 0's position; at the
-// end of the frame that target is composed onto the screen picture rotated by the view angle, the
-// GUI layer goes on top unrotated, and the screen picture is letterboxed into the window.
+// work in CI. The composed picture: the room is drawn into a room target shifted by view 0's
+// position, composed onto the 1280 x 720 screen picture rotated by the view angle, and the GUI
+// layer goes on top unrotated. A window is drawn straight to instead, letterboxed, with the view's
+// shift and turn applied to the geometry; its frames keep their calls, and the composed picture is
+// drawn from them only when the game reads the screen.
 //
 // Coordinates are room pixels (GUI: screen pixels of the 1280 x 720 picture), y down;
 // angles are degrees counter-clockwise.
@@ -24,6 +26,9 @@ struct draw_config {
   int width = 1280, height = 720;
   std::string title = "Zog Bim";
   bool vsync = true;
+  // Draw frames straight to the window (headless: the drawing surface) rather than through the
+  // composed picture, which is then drawn only when read.
+  bool direct = false;
 };
 
 bool draw_init(const draw_config& config, std::string* error = nullptr);

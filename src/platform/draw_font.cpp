@@ -230,7 +230,7 @@ void draw_text(double x, double y, std::string_view text, rgb color, double alph
 void draw_text_transformed(double x, double y, std::string_view text, double xscale, double yscale,
                            double angle, rgb color, double alpha) {
   if (alpha <= 0 || xscale == 0 || yscale == 0) return;
-  if (draw_op* op = defer(draw_op::kind::text)) {
+  if (draw_op* op = keep(draw_op::kind::text)) {
     std::string& pool = state().deferred_text;
     op->first = static_cast<std::uint32_t>(pool.size());
     op->count = static_cast<std::uint32_t>(text.size());
@@ -238,7 +238,7 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
     op->asset = current_font, op->h = current_h, op->v = current_v;
     op->x = x, op->y = y, op->xscale = xscale, op->yscale = yscale, op->angle = angle;
     op->color = color, op->alpha = alpha;
-    return;
+    if (!draws_now()) return;
   }
   if (!live()) return;
   baked_font* b = baked_of(current_font);
@@ -246,7 +246,12 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
   if (b && !texture) b = nullptr;
   double ox, oy;
   bind_target(ox, oy);
-  placement at(x - ox, y - oy, xscale, yscale, angle);
+  double px = x - ox, py = y - oy, turn = angle;
+  if (state().xf.turned) {
+    state().xf.place(x, y, px, py);
+    turn += state().xf.angle;
+  }
+  placement at(px, py, xscale, yscale, turn);
   SDL_Color c = to_sdl(b ? color : rgb{255, 0, 255}, alpha);
 
   auto lines = layout_lines(text);

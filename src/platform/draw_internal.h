@@ -39,6 +39,27 @@ struct draw_op {
   std::uint32_t first = 0, count = 0;  // a strip's vertices or a text's bytes in the frame's pools
 };
 
+// Where the target being drawn lies in room (or GUI) coordinates: shifted, and in a window's
+// room layer also turned by the view angle about the picture's centre.
+struct target_transform {
+  double ox = 0, oy = 0;
+  bool turned = false;
+  double cos_a = 1, sin_a = 0, cx = 0, cy = 0, angle = 0;
+  void place(double x, double y, double& px, double& py) const {
+    px = x - ox;
+    py = y - oy;
+    if (!turned) return;
+    const double dx = px - cx, dy = py - cy;
+    px = cx + dx * cos_a + dy * sin_a;
+    py = cy - dx * sin_a + dy * cos_a;
+  }
+  SDL_FPoint point(double x, double y) const {
+    double px, py;
+    place(x, y, px, py);
+    return {static_cast<float>(px), static_cast<float>(py)};
+  }
+};
+
 struct draw_state {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -58,6 +79,12 @@ struct draw_state {
   std::vector<draw_op> deferred;
   std::vector<strip_vertex> deferred_vertices;
   std::string deferred_text;
+  // A window drawn straight to keeps each frame's calls too; reading the screen replays them into
+  // the composed picture ("developing"), which draws through the targets as headless frames do.
+  bool direct = false;
+  bool in_frame = false;    // between draw_begin_frame and draw_end_frame
+  bool developing = false;
+  target_transform xf;      // of the target bind_target chose last
   bool in_gui = false;
   double view_x = 0, view_y = 0, view_angle = 0;
   bool additive = false;
@@ -80,9 +107,13 @@ draw_state& state();
 // the call draws into a surface, a picture the game keeps and reads later.
 inline bool live() { return state().renderer && (state().capturing || !state().surface_stack.empty()); }
 
-// A new kept draw call of a deferred frame with the current state filled in, for the caller to
-// fill and then stop; nullptr when the call is to be drawn now (draws into surfaces happen at once).
-draw_op* defer(draw_op::kind what);
+// A new kept draw call of this frame with the current state filled in, for the caller to fill;
+// nullptr when the frame keeps nothing (draws into surfaces are never kept: they happen at once).
+draw_op* keep(draw_op::kind what);
+// Whether a call is drawn now: not in a kept headless frame, which is drawn only when read.
+inline bool draws_now() { return !state().deferring || !state().surface_stack.empty(); }
+// True when the room and GUI go straight to the window now.
+inline bool to_window() { return state().direct && !state().developing; }
 // Draws the kept frame onto the screen picture, once, before anything reads the screen.
 void develop();
 
@@ -95,8 +126,9 @@ struct text_style {
 text_style current_text_style();
 void set_text_style(const text_style& style);
 
-// Points the renderer at the target draws go to now (the top surface, the GUI picture or the
-// room) and gives the offset to subtract from coordinates (the view, for the room only).
+// Points the renderer at the target draws go to now (the top surface, the window, the GUI picture
+// or the room) and gives the offset to subtract from coordinates (the view, for the room only);
+// state().xf holds the whole transform, turned in a window's room layer.
 void bind_target(double& offset_x, double& offset_y);
 
 SDL_BlendMode blend_mode();  // the game's blend mode: normal or additive

@@ -171,18 +171,25 @@ void draw_placeholder(sprite_ref spr, const placement& at, double alpha) {
 void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
                      double angle, rgb blend, double alpha, bool grey) {
   if (!spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
-  if (draw_op* op = defer(draw_op::kind::sprite)) {
+  if (draw_op* op = keep(draw_op::kind::sprite)) {
     op->asset = spr, op->frame = frame, op->x = x, op->y = y;
     op->xscale = xscale, op->yscale = yscale, op->angle = angle;
     op->color = blend, op->alpha = alpha, op->flag = grey;
-    return;
+    if (!draws_now()) return;
   }
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
+  // Turned with the view, the sprite's origin moves about the picture's centre and its angle adds
+  // the view's.
+  double px = x - ox, py = y - oy, turn = angle;
+  if (state().xf.turned) {
+    state().xf.place(x, y, px, py);
+    turn += state().xf.angle;
+  }
   sprite_frame f;
   if (!sprite_frame_of(spr, frame, grey, f)) {
-    draw_placeholder(spr, placement(x - ox, y - oy, xscale, yscale, angle), alpha);
+    draw_placeholder(spr, placement(px, py, xscale, yscale, turn), alpha);
     return;
   }
   // Unturned, pixel u of the frame lands at x + (u - xorigin) * xscale; a negative scale mirrors
@@ -190,14 +197,14 @@ void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xs
   double w = spr->width * std::abs(xscale), h = spr->height * std::abs(yscale);
   double cx = (xscale > 0 ? spr->xorigin : spr->width - spr->xorigin) * std::abs(xscale);
   double cy = (yscale > 0 ? spr->yorigin : spr->height - spr->yorigin) * std::abs(yscale);
-  SDL_FRect dst{float(x - ox - cx), float(y - oy - cy), float(w), float(h)};
+  SDL_FRect dst{float(px - cx), float(py - cy), float(w), float(h)};
   SDL_FPoint centre{float(cx), float(cy)};
   int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(f.texture, blend.r, blend.g, blend.b);
   SDL_SetTextureAlphaMod(f.texture, alpha_byte(alpha));
   SDL_SetTextureBlendMode(f.texture, blend_mode());
   // SDL turns clockwise.
-  SDL_RenderCopyExF(state().renderer, f.texture, &f.source, &dst, -angle, &centre,
+  SDL_RenderCopyExF(state().renderer, f.texture, &f.source, &dst, -turn, &centre,
                     static_cast<SDL_RendererFlip>(flip));
 }
 

@@ -147,11 +147,11 @@ bool surface_save_png(int surface, const std::filesystem::path& file, int x, int
 void draw_surface_ext(int surface, double x, double y, double xscale, double yscale, double angle, rgb blend,
                       double alpha) {
   if (xscale == 0 || yscale == 0 || alpha <= 0) return;
-  if (draw_op* op = defer(draw_op::kind::surface)) {
+  if (draw_op* op = keep(draw_op::kind::surface)) {
     op->surface = surface, op->x = x, op->y = y;
     op->xscale = xscale, op->yscale = yscale, op->angle = angle;
     op->color = blend, op->alpha = alpha;
-    return;
+    if (!draws_now()) return;
   }
   if (!live()) return;
   auto& stack = state().surface_stack;
@@ -167,13 +167,18 @@ void draw_surface_ext(int surface, double x, double y, double xscale, double ysc
   double w = s.width * std::abs(xscale), h = s.height * std::abs(yscale);
   // The surface's top-left corner stays at (x, y), also when mirrored or turned.
   double cx = xscale > 0 ? 0 : w, cy = yscale > 0 ? 0 : h;
-  SDL_FRect dst{float(x - ox - cx), float(y - oy - cy), float(w), float(h)};
+  double px = x - ox, py = y - oy, turn = angle;
+  if (state().xf.turned) {
+    state().xf.place(x, y, px, py);
+    turn += state().xf.angle;
+  }
+  SDL_FRect dst{float(px - cx), float(py - cy), float(w), float(h)};
   SDL_FPoint centre{float(cx), float(cy)};
   int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(t, blend.r, blend.g, blend.b);
   SDL_SetTextureAlphaMod(t, alpha_byte(alpha));
   SDL_SetTextureBlendMode(t, blend_mode());
-  SDL_RenderCopyExF(state().renderer, t, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(state().renderer, t, nullptr, &dst, -turn, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 }  // namespace zb

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/draw.h"
+#include "platform/draw_internal.h"
 #include "platform/log.h"
 #include "save_folder.h"
 
@@ -505,6 +506,65 @@ TEST_F(draw, saved_pictures_are_usable_at_once_and_whole_when_waited_for) {
   ASSERT_TRUE(surface_save_png(whole, at_exit, 0, 0, 64, 64));
   draw_shutdown();
   EXPECT_EQ(read_png(at_exit).width, 64);
+}
+
+// Drawn straight to the window, a frame looks like the composed picture of the same calls (which
+// the game reads), shifted and turned alike, and a turned view has room in every corner.
+TEST(draw_direct, a_frame_drawn_straight_to_the_window_matches_the_composed_picture) {
+  unsetenv("DISPLAY");
+  save_folder folder;
+  std::filesystem::copy(fixture, folder.path(), std::filesystem::copy_options::recursive);
+  ASSERT_TRUE(assets_load(folder.path()));
+  std::string error;
+  ASSERT_TRUE(draw_init(draw_config{.headless = true, .direct = true}, &error)) << error;
+  gpu_set_blendmode_add(false);
+  auto window_picture = [] {
+    SDL_Renderer* r = draw_detail::state().renderer;
+    picture p{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
+    SDL_SetRenderTarget(r, nullptr);
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), 1280 * 4), 0);
+    return p;
+  };
+  struct view_case {
+    const char* name;
+    double x, y, angle;
+  };
+  const view_case views[] = {{"still", 0, 0, 0}, {"shifted", 100, 50, 0}, {"turned", 40, 20, 15}, {"upside down", 0, 0, 180}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.name);
+    draw_begin_frame(true);
+    draw_set_view(v.x, v.y, v.angle);
+    draw_rectangle(-400, -400, 1700, 1100, rgb{90, 90, 90}, 1);  // the room reaches past the view
+    draw_rectangle(400, 300, 520, 380, red, 1);
+    draw_rectangle(700, 200, 800, 260, green, 1, true);
+    draw_line_width(100, 600, 1100, 650, 12, blue, 1);
+    draw_begin_gui();
+    draw_rectangle(0, 0, 300, 40, c_white, 1);
+    draw_end_frame();
+    const picture direct = window_picture();
+    const auto file = folder / "composed.png";
+    ASSERT_TRUE(draw_save_screenshot(file));
+    const picture composed = read_png(file);
+    ASSERT_EQ(composed.width, 1280);
+    long differing = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const rgb a = direct.at(x, y), b = composed.at(x, y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
+      }
+    // Only edges may differ, where the composed picture was resampled once more.
+    EXPECT_LT(differing, 1280 * 720 / 100) << differing << " pixels differ";
+    EXPECT_PIXEL(direct, 150, 20, c_white) << "the GUI stays level";
+  }
+
+  // Turned by 45 degrees, the corners still show the room, not black.
+  draw_begin_frame(true);
+  draw_set_view(0, 0, 45);
+  draw_rectangle(-800, -800, 2100, 1500, rgb{90, 90, 90}, 1);
+  draw_end_frame();
+  const picture turned = window_picture();
+  for (auto [x, y] : {std::pair{2, 2}, {1277, 2}, {2, 717}, {1277, 717}}) EXPECT_PIXEL(turned, x, y, (rgb{90, 90, 90}));
+  draw_shutdown();
 }
 
 }  // namespace
