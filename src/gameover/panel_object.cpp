@@ -7,15 +7,8 @@ namespace zb {
 
 ZB_REGISTER_KIND(panel_object);
 
-namespace {
-
-bool inside(const bbox& b, const touch_point& p) {
-  return !b.empty() && p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-}
-
-}  // namespace
-
 void panel_object::on_create() {
+  takes_press = true;
   depth = panel_depth;
   die = 0;
   alarm[0] = room_speed() / 2;
@@ -30,9 +23,9 @@ void panel_object::on_step() { step_die(); }
 
 bool panel_object::step_die() { return die_death_ui(*this, die); }
 
-bool panel_object::released_over() const { return mouse().released && inside(bounds(), mouse()); }
+bool panel_object::released_over() const { return mouse().released && rt().press_target() == this; }
 
-bool panel_object::held_over() const { return mouse().held && inside(bounds(), mouse()); }
+bool panel_object::held_over() const { return mouse().held && rt().press_target() == this; }
 
 bool gift_screen_open() { return instance_exists<unlock_new_character>(); }
 

@@ -190,6 +190,7 @@ class instance {
   double depth = 0;        // greater depth draws further back
   bool visible = true;
   bool persistent = false;
+  bool takes_press = false;  // answers presses in its own step (no tap handler), so covers what is under it
   focus_role focus = focus_role::none;  // whether the keyboard and pad focus can land on it
   // Left active when everything else is deactivated (the pause): controls that stand outside
   // the game, like those of a watched replay.

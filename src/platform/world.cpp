@@ -137,9 +137,7 @@ void world::run_step() {
         if (i.active()) i.on_key_press(k);
     });
   if (input.mouse().released)
-    each_active([&](instance& i) {
-      if (i.handles(ev_tap) && pointer_over(i)) i.on_tap();
-    });
+    if (instance* top = press_target(); top && top->handles(ev_tap)) top->on_tap();
   each_active([](instance& i) {
     if (i.handles(ev_step)) i.on_step();
     if (i.sprite_index && i.image_speed != 0 && i.sprite_index->frames > 0) {
@@ -317,6 +315,17 @@ instance* world::line_of(const kind_info& k, double x1, double y1, double x2, do
   for (instance* p : members(k))
     if (p != notme && p->active() && line_hits(p->bounds(), x1, y1, x2, y2)) return p;
   return nullptr;
+}
+
+instance* world::press_target() const {
+  // Drawing goes by depth, the later of equal depths on top (see run_draw).
+  instance* top = nullptr;
+  for (const auto& p : instances_) {
+    instance& i = *p;
+    if (!i.active() || !(i.takes_press || i.handles(ev_tap)) || !pointer_over(i)) continue;
+    if (!top || i.depth <= top->depth) top = &i;
+  }
+  return top;
 }
 
 bool world::pointer_over(const instance& inst) const {

@@ -161,6 +161,9 @@ class world {
   // Whether the pointer (in screen pixels, shifted by the view into the room) lies inside the
   // instance's mask: what a tap tests, and what screens test while a finger is held.
   bool pointer_over(const instance& inst) const;
+  // Of the instances that answer a press (a tap handler, or takes_press) under the pointer, the
+  // one drawn on top: the only one a press works, so one press never works two controls.
+  instance* press_target() const;
 
   void deactivate_all_but(const instance* keep);
   void activate_all();

@@ -36,7 +36,7 @@ void button_parent::on_step() {
   die_death_ui(*this, die);
   if (die == 1 || !grown_) return;
   // The same test as a tap's, so the button swells where it answers even under a moved view.
-  const bool pressed_on = mouse().held && rt().pointer_over(*this);
+  const bool pressed_on = mouse().held && rt().press_target() == this;
   const double target = pressed_on ? 1.2 : 1.0;
   image_xscale += (target - image_xscale) * 0.2;
   image_yscale = image_xscale;

@@ -7,8 +7,6 @@ namespace zb {
 ZB_REGISTER_KIND(menu_title);
 
 void menu_title::on_create() {
-  // A mask the size of the drawn title, hanging from its top centre like the text.
-  mask_index = sprite("spr_menu_title");
   image_xscale = 0;
   image_yscale = 0;
   alpha = 1;
@@ -23,10 +21,25 @@ void menu_title::on_alarm_1() {
 void menu_title::on_step() {
   // While it is still growing in, the character cannot make it swell.
   if (image_xscale > 0.5) {
-    const double target = place_meeting<player_menu>(*this, x, y) ? 1.2 : 1.0;
+    const double target = touched_by_character() ? 1.2 : 1.0;
     image_xscale += (target - image_xscale) * 0.1;
   }
   image_yscale = image_xscale;
+}
+
+bbox menu_title::drawn_bounds() const {
+  // The text as on_draw puts it: centred on x, hanging from y, at the title's scale.
+  static const font_ref f = font("fnt_logo");
+  draw_set_font(f);
+  const double w = string_width(txt) * image_xscale, h = string_height(txt) * image_yscale;
+  return {x - w / 2, y, x + w / 2, y + h};
+}
+
+bool menu_title::touched_by_character() const {
+  const player_menu* p = instance_first<player_menu>();
+  if (!p) return false;
+  const bbox t = drawn_bounds(), c = p->bounds();
+  return !t.empty() && !c.empty() && c.left < t.right && t.left < c.right && c.top < t.bottom && t.top < c.bottom;
 }
 
 void menu_title::on_draw() {

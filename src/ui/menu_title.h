@@ -15,11 +15,16 @@ class menu_title : public instance {
   void on_step() override;
   void on_draw() override;
   void trace_fields(trace_writer& out) const override { out.field("image_xscale", image_xscale); }
+  // Where the text is drawn at the present scale; the character swells the title anywhere on it.
+  bbox drawn_bounds() const;
 
   std::string txt = "ZOG BIM";
   double alpha = 1;
   double scale_target = 1;
   zb::tween tween;
+
+ private:
+  bool touched_by_character() const;
 };
 
 }  // namespace zb

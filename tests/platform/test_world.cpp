@@ -168,6 +168,15 @@ class rt_tappable : public instance {
   void on_tap() override { ++taps; }
 };
 
+class rt_press_taker : public instance {
+  ZB_KIND(rt_press_taker, instance)
+ public:
+  void on_create() override {
+    mask_index = &box10;
+    takes_press = true;
+  }
+};
+
 class rt_outsider : public instance {
   ZB_KIND(rt_outsider, instance)
  public:
@@ -274,7 +283,7 @@ TEST_F(runtime_rules, one_frame_runs_the_handlers_in_order) {
 
   const std::vector<std::string> expected = {
       "a:begin_step", "b:begin_step", "a:alarm_0",   "b:alarm_11",  "a:key r",   "b:key r",
-      "a:tap",        "b:tap",        "a:step",      "b:step",      "a:collision", "b:collision",
+      "a:tap",        "a:step",       "b:step",      "a:collision", "b:collision",  // b lies under a: no tap
       "a:end_step",   "b:end_step",   "a:outside",   "b:outside",   "b:pre_draw", "a:pre_draw",
       "b:draw",       "a:draw",       "b:draw_gui",  "a:draw_gui"};
   EXPECT_EQ(trail(), expected);
@@ -652,6 +661,35 @@ TEST_F(runtime_rules, a_tap_is_a_release_inside_the_scaled_mask) {
     instance_destroy(button);
     step({{0, input_kind::mouse_up, vk_none, 0, 0, 0}, {0, input_kind::touch_up, vk_none, 1}});
   }
+}
+
+// Where controls overlap, the one drawn on top takes the press alone: the lower depth, or of
+// equal depths the later one; one that reads its presses itself covers those under it too.
+TEST_F(runtime_rules, a_press_goes_to_the_topmost_control_alone) {
+  start();
+  rt_tappable& under = make<rt_tappable>(100, 100);
+  rt_tappable& over = make<rt_tappable>(105, 100);
+  const auto tap_at = [&](double x) {
+    step({{0, input_kind::mouse_down, vk_none, 0, x, 102}});
+    step({{0, input_kind::mouse_up, vk_none, 0, x, 102}});
+  };
+  tap_at(108);  // both: the later of equal depths is on top
+  EXPECT_EQ(under.taps, 0);
+  EXPECT_EQ(over.taps, 1);
+  under.depth = -1;
+  tap_at(108);
+  EXPECT_EQ(under.taps, 1);
+  EXPECT_EQ(over.taps, 1);
+  tap_at(112);  // only the right one is there
+  EXPECT_EQ(over.taps, 2);
+  rt_press_taker& cover = make<rt_press_taker>(110, 100);
+  cover.depth = -2;
+  step({{0, input_kind::mouse_down, vk_none, 0, 112, 102}});
+  EXPECT_EQ(w.press_target(), &cover);
+  step({{0, input_kind::mouse_up, vk_none, 0, 112, 102}});
+  EXPECT_EQ(over.taps, 2);  // the cover reads its press itself and takes it from the tap under it
+  step({{0, input_kind::mouse_down, vk_none, 0, 150, 102}});
+  EXPECT_EQ(w.press_target(), nullptr);  // off every control
 }
 
 TEST_F(runtime_rules, collision_queries_use_the_scaled_mask) {

@@ -84,6 +84,15 @@ TEST(player_menu, the_title_swells_while_the_character_touches_it) {
   EXPECT_EQ(title->image_yscale, title->image_xscale);
   hold_at(200, 300, 60);
   EXPECT_NEAR(title->image_xscale, 1, 0.001);
+  // Near the ends of the text, 330 pixels from its centre (the text is 683 wide at scale 1).
+  for (double x : {652.0 - 330, 652.0 + 330}) {
+    SCOPED_TRACE(x);
+    hold_at(x, 150, 10);
+    EXPECT_GT(title->image_xscale, 1.1);
+    hold_at(200, 300, 60);
+  }
+  const bbox drawn = title->drawn_bounds();
+  EXPECT_NEAR(drawn.right - drawn.left, 683, 2);
 }
 
 TEST(player_menu, bounces_on_the_row_without_scoring_or_dropping_blocks) {
