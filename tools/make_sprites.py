@@ -708,12 +708,6 @@ def spr_splash_logo():
     return [c]
 
 
-@sprite("spr_menu_title", 520, 150, 260, 0)
-def spr_menu_title():
-    # Only a collision shape for the title text, which the game draws with its font.
-    return [Canvas(520, 150)]
-
-
 # ---------------------------------------------------------------- gift
 GIFT = (255, 35, 100)
 
