@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <SDL.h>
+#include <sodium.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -105,19 +107,126 @@ struct scratch_save_folder {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t save_hash_bytes = crypto_generichash_BYTES;  // BLAKE2b-256
+
+bool is_save_hash(const std::string& hex) {
+  return hex.size() == 2 * save_hash_bytes &&
+         std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The hex BLAKE2b of a file's bytes, or empty when it cannot be read.
+std::string hash_file(const std::filesystem::path& file) {
+  if (sodium_init() < 0) return {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, save_hash_bytes);
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(chunk), static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return {};
+  unsigned char digest[save_hash_bytes];
+  crypto_generichash_final(&state, digest, sizeof digest);
+  char hex[2 * save_hash_bytes + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
+// What a recording notes of the save folder: every regular file the game may read, by name, with
+// its hash. The log, half-written temporary files, damaged files kept aside and the run's own outputs (a recording written
+// into the save folder) are not state the game starts from.
+std::map<std::string, std::string> save_folder_state(const app_options& options) {
+  std::map<std::string, std::string> state;
+  std::error_code ec;
+  std::vector<std::filesystem::path> own;
+  for (const auto* f : {&options.record_file, &options.replay_file, &options.trace_file, &options.screenshot_file})
+    if (!f->empty()) own.push_back(std::filesystem::weakly_canonical(*f, ec));
+  for (std::filesystem::directory_iterator it(options.save_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kind_ec;
+    if (!std::filesystem::is_regular_file(it->symlink_status(kind_ec))) continue;
+    if (name == "zogbim.log" || name.find_first_of("\r\n") != std::string::npos) continue;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) continue;
+    if (name.find(".damaged-") != std::string::npos) continue;  // kept aside, never read again
+    std::error_code same_ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(it->path(), same_ec);
+    if (std::find(own.begin(), own.end(), canonical) != own.end()) continue;
+    state[name] = hash_file(it->path());
+  }
+  return state;
+}
+
+// One line on stderr when the folder a replay starts from is not the one recorded: the saves
+// steer the game (what is unlocked, the records), so the replay may play out differently.
+void warn_if_save_folder_differs(const app_options& options) {
+  if (!options.recorded_saves) return;
+  const std::map<std::string, std::string> now = save_folder_state(options);
+  std::vector<std::string> missing, changed, extra;
+  std::map<std::string, std::string> recorded(options.recorded_saves->begin(), options.recorded_saves->end());
+  for (const auto& [name, hash] : recorded) {
+    const auto it = now.find(name);
+    if (it == now.end()) missing.push_back(name);
+    else if (it->second != hash) changed.push_back(name);
+  }
+  for (const auto& [name, hash] : now)
+    if (!recorded.count(name)) extra.push_back(name);
+  if (missing.empty() && changed.empty() && extra.empty()) return;
+  const auto list = [](const char* what, const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? std::string("; ") + what + ": " : ", ") + n;
+    return s;
+  };
+  std::cerr << "zogbim: warning: --replay: the save folder " << options.save_dir.string()
+            << (now.empty() ? " is empty and" : "") << " differs from the one the recording started with"
+            << list("missing", missing) << list("changed", changed) << list("not in the recording", extra)
+            << "; the replay may play out differently\n";
+}
+
+}  // namespace
+
 // A recording is an input script with a header of directives that fix the run: the seed, the
-// platform and the start room.
+// platform, the start room and the save folder it started from ("save-files N", then N lines
+// "save-file HASH NAME").
 bool parse_recording(const std::string& text, app_options& out, std::string* error) {
   std::string script;
   std::istringstream lines(text);
   std::string line;
   int number = 0;
+  std::optional<std::size_t> save_files_said;
+  std::vector<std::pair<std::string, std::string>> saves;
+  const auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
   while (std::getline(lines, line)) {
     ++number;
     std::istringstream words(line);
     std::string word, value;
     words >> word >> value;
-    if (word == "seed") {
+    if (word == "save-files") {
+      std::size_t n = 0;
+      const char* end = value.data() + value.size();
+      auto [p, ec] = std::from_chars(value.data(), end, n);
+      if (save_files_said) return fail("a second 'save-files' line");
+      if (ec != std::errc() || p != end || value.empty()) return fail("bad save-files count '" + value + "'");
+      save_files_said = n;
+      script += "\n";
+    } else if (word == "save-file") {
+      // The name is the rest of the line after the hash and one space, so it may hold spaces.
+      const std::size_t at = line.find(value) + value.size();
+      const std::string name = at < line.size() && line[at] == ' ' ? line.substr(at + 1) : std::string();
+      if (!save_files_said) return fail("'save-file' before a 'save-files' line");
+      if (!is_save_hash(value)) return fail("bad save-file hash '" + value + "' (64 hex digits)");
+      if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+          name.find('\r') != std::string::npos)
+        return fail("bad save-file name '" + name + "'");
+      for (const auto& s : saves)
+        if (s.first == name) return fail("save-file '" + name + "' named twice");
+      saves.emplace_back(name, value);
+      script += "\n";
+    } else if (word == "seed") {
       try {
         out.seed = std::stoull(value);
       } catch (...) {
@@ -139,6 +248,17 @@ bool parse_recording(const std::string& text, app_options& out, std::string* err
     } else {
       script += line + "\n";
     }
+  }
+  if (save_files_said && *save_files_said != saves.size()) {
+    if (error)
+      *error = "'save-files " + std::to_string(*save_files_said) + "' but " + std::to_string(saves.size()) +
+               " save-file lines follow";
+    return false;
+  }
+  out.recorded_saves.reset();
+  if (save_files_said) {
+    std::sort(saves.begin(), saves.end());
+    out.recorded_saves = std::move(saves);
   }
   out.input.clear();
   return parse_input_script(script, out.input, error);
@@ -266,6 +386,7 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
       return 2;
     }
     out.replay = input_file.empty();
+    if (out.replay) out.replay_file = file;
     out.scripted = true;
     const bool ok = out.replay ? parse_recording(text, out, &error) : parse_input_script(text, out.input, &error);
     if (!ok) {
@@ -332,6 +453,12 @@ bool session::init(std::string* error) {
     audio_init(true);
   }
 
+  // Noted before any output is opened, so a trace or recording made inside the save folder is
+  // not taken for part of it.
+  const std::map<std::string, std::string> saves_at_start =
+      options_.record_file.empty() ? std::map<std::string, std::string>() : save_folder_state(options_);
+  if (options_.replay) warn_if_save_folder_differs(options_);
+
   if (!options_.trace_file.empty() && !trace_.open(options_.trace_file)) {
     if (error) *error = "--trace: " + trace_.error();
     return false;
@@ -353,6 +480,9 @@ bool session::init(std::string* error) {
     }
     record_.write("seed " + std::to_string(seed) + "\nplatform " + platform_names[static_cast<int>(options_.platform)] + "\n");
     if (!options_.start_room.empty()) record_.write("start-room " + options_.start_room + "\n");
+    record_.write("save-files " + std::to_string(saves_at_start.size()) + "\n");
+    for (const auto& [name, hash] : saves_at_start)
+      record_.write("save-file " + (hash.empty() ? std::string(2 * save_hash_bytes, '0') : hash) + " " + name + "\n");
   }
 
   world_.set_rooms(hooks_.rooms());

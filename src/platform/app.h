@@ -45,6 +45,10 @@ struct app_options {
   std::int64_t at_frame = -1;
   std::filesystem::path record_file;
   bool replay = false;  // the input is a recording: live input is left out
+  std::filesystem::path replay_file;
+  // A recording's note of the save folder it started from, name and hash of each file, sorted
+  // by name; none in recordings made before the note was kept.
+  std::optional<std::vector<std::pair<std::string, std::string>>> recorded_saves;
   bool scripted = false;  // --input or --replay: without --save-dir, saves go to a fresh folder
   std::filesystem::path verify_file;  // --verify-replay: the kept game to play and check
   std::optional<zb::replay> verify;
@@ -54,7 +58,8 @@ struct app_options {
 // Parses the command line. Returns the exit status to stop with (0 for --help/--version, 2 for
 // a bad flag or input script, with a message on stderr), or nothing to go on and run.
 std::optional<int> parse_command_line(int argc, char** argv, app_options& out);
-// A recording: an input script after its header lines (seed, platform, start-room). Fills the
+// A recording: an input script after its header lines (seed, platform, start-room, save-files and
+// save-file). Fills the
 // options' input and header fields; on a bad line, false with "line N: ..." in error.
 bool parse_recording(const std::string& text, app_options& out, std::string* error);
 

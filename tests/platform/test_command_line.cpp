@@ -277,3 +277,83 @@ TEST(command_line, a_scripted_run_without_a_save_folder_leaves_the_players_saves
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+// A recording notes the save folder it started from; a replay on another folder warns, naming the
+// files, and still runs.
+TEST(command_line, a_replay_warns_when_the_save_folder_differs_from_the_recorded_one) {
+  save_folder dir;
+  std::filesystem::create_directories(dir / "saves");
+  write_bytes(dir / "saves" / "kept_replay.txt", "a kept game\n");
+  write_bytes(dir / "saves" / "notes two.txt", "spaces in a name\n");
+  write_bytes(dir / "saves" / "zogbim.log", "the log is not state\n");
+  write_bytes(dir / "script.txt", "0 key_down left\n3 key_up left\n");
+  // Recorded into the save folder itself: the recording is not part of the state it notes.
+  outcome o = run_game(dir, "--headless --frames 10 --save-dir saves --input script.txt --record saves/rec.txt");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string recording = read_bytes(dir / "saves" / "rec.txt");
+  EXPECT_NE(recording.find("save-files 2\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" kept_replay.txt\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" notes two.txt\n"), std::string::npos) << recording;
+
+  const std::string replay = "--headless --frames 10 --save-dir saves --replay saves/rec.txt";
+  o = run_game(dir, replay);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err.find("warning"), std::string::npos) << "same folder, yet: " << o.err;
+
+  write_bytes(dir / "saves" / "zogbim.log", "another log\n");
+  write_bytes(dir / "saves" / "kept_replay.txt", "a kept game, changed\n");
+  std::filesystem::remove(dir / "saves" / "notes two.txt");
+  write_bytes(dir / "saves" / "new.txt", "x");
+  o = run_game(dir, replay);
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::size_t at = o.err.find("warning: --replay: the save folder");
+  ASSERT_NE(at, std::string::npos) << o.err;
+  const std::string warning = o.err.substr(at, o.err.find('\n', at) - at);
+  EXPECT_NE(warning.find("changed: kept_replay.txt"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("missing: notes two.txt"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("not in the recording: new.txt"), std::string::npos) << warning;
+  EXPECT_EQ(warning.find("zogbim.log"), std::string::npos) << warning;
+
+  // Without --save-dir the replay runs on a fresh, empty folder.
+  o = run_game(dir, "--headless --frames 10 --replay saves/rec.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("is empty and differs"), std::string::npos) << o.err;
+
+  // A recording made before the folder was noted replays without a warning.
+  write_bytes(dir / "old.txt", "seed 3\nplatform linux\n0 key_down left\n");
+  o = run_game(dir, "--headless --frames 10 --save-dir saves --replay old.txt");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err.find("warning"), std::string::npos) << o.err;
+}
+
+TEST(command_line, a_bad_save_file_line_in_a_recording_exits_2_naming_the_line) {
+  const std::string hash(64, 'a');
+  struct row {
+    std::string header, said;
+  };
+  const row rows[] = {
+      {"save-files x\n", "line 3"},
+      {"save-files 1\nsave-files 1\nsave-file " + hash + " a\n", "line 4"},
+      {"save-file " + hash + " a\n", "line 3"},
+      {"save-files 1\nsave-file abc a\n", "line 4"},
+      {"save-files 1\nsave-file " + std::string(64, 'G') + " a\n", "line 4"},
+      {"save-files 1\nsave-file " + hash + "\n", "line 4"},
+      {"save-files 1\nsave-file " + hash + " ../a\n", "line 4"},
+      {"save-files 2\nsave-file " + hash + " a\nsave-file " + hash + " a\n", "line 5"},
+      {"save-files 2\nsave-file " + hash + " a\n", "save-files 2"},
+  };
+  save_folder dir;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.header);
+    write_bytes(dir / "rec.txt", "seed 4\nplatform linux\n" + r.header + "0 key_down left\n");
+    const outcome o = run_game(dir, "--headless --frames 5 --save-dir saves --replay rec.txt");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find(r.said), std::string::npos) << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace zb
