@@ -169,6 +169,11 @@ bool audio_init(bool headless) {
 }
 
 void audio_init_in_background() {
+#ifdef __EMSCRIPTEN__
+  // The page has no threads of ours (a std::thread there stops the boot); its audio context
+  // opens at once anyway.
+  audio_init(false);
+#else
   audio_shutdown();
   opening.done = false;
   opening.device = 0;
@@ -177,6 +182,7 @@ void audio_init_in_background() {
     opening.device = open_device(opening.sdl_audio, opening.driver);
     opening.done.store(true, std::memory_order_release);
   });
+#endif
 }
 
 void audio_shutdown() {
