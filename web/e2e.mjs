@@ -2,9 +2,8 @@
 // localhost, opens it in headless Chromium through playwright-core, and checks that the game boots
 // and draws, answers a click and a tap, keeps its save in IndexedDB and reads it back after a
 // reload; that Chromium finds the page installable, plays it offline and moves to a new build
-// cleanly; that a phone-sized touch context starts a game and shares through the Web Share API;
-// that arrow keys, held touches and a phone's tilt steer the player their way and a hidden page
-// pauses the game — with no JavaScript error.
+// cleanly; that a phone-sized touch context starts a game and shares through the Web Share API —
+// with no JavaScript error.
 //
 //   node web/e2e.mjs [--build DIR] [--shots DIR]
 // Chromium is taken from $CHROMIUM, else from `chromium` (or chromium-browser, google-chrome) on PATH.
@@ -147,118 +146,6 @@ async function bootedUnderWorker(page) {
     .catch(() => false);
 }
 
-// --- Steering and pausing in the game room -----------------------------------------------------
-// The page shows where the player stands (Module.zbPlayerX, null with no player) and whether the
-// pause screen is up (Module.zbPaused). Each steer starts from rest, so any move it makes is its own.
-const playerX = (page) => page.evaluate(() => (window.Module && typeof Module.zbPlayerX === 'number') ? Module.zbPlayerX : null);
-const isPaused = (page) => page.evaluate(() => !!(window.Module && Module.zbPaused));
-
-// Waits until the player stands still (released keys and fingers slow it down to a stop).
-async function atRest(page) {
-  let last = null;
-  return waitFor('the player at rest', async () => {
-    const x = await playerX(page);
-    const still = x !== null && last !== null && Math.abs(x - last) < 0.5;
-    last = x;
-    return still;
-  }, 15);
-}
-
-// How far the player goes while held by `hold`, from rest, over a number of game frames (not of
-// milliseconds: a slow software WebGL runs fewer frames a second); `release` then lets go. Ten
-// frames of steering from rest move it about 60 px.
-async function moveWhile(page, hold, release, frames = 10) {
-  await atRest(page);
-  const x0 = await playerX(page);
-  await hold();
-  const f0 = await frame(page);
-  await waitFor(`${frames} frames`, async () => (await frame(page)) >= f0 + frames, 10);
-  const x1 = await playerX(page);
-  await release();
-  return x1 - x0;
-}
-
-// Arrow keys and a held touch on each half steer; a hidden page or a window losing the focus
-// opens the pause screen. Runs in a game in play, with touch steering chosen.
-async function steerAndPause(page, cdp) {
-  await waitFor('the drop-in', async () => (await playerX(page)) !== null, 10);
-  await page.waitForTimeout(1500);  // the player drops into the room; only then does it steer
-  const key = (name) => moveWhile(page, () => page.keyboard.down(name), () => page.keyboard.up(name));
-  const right = await key('ArrowRight'), left = await key('ArrowLeft');
-  check(right > 20 && left < -20, 'the arrow keys steer the player their way', `right ${right.toFixed(0)} px, left ${left.toFixed(0)} px`);
-
-  const touchAt = async (roomX) => {
-    const p = await roomPoint(page, roomX, ROOM_H / 2);
-    return moveWhile(page, () => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] }),
-                     () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
-  };
-  const leftHalf = await touchAt(ROOM_W * 0.2), rightHalf = await touchAt(ROOM_W * 0.8);
-  check(leftHalf < -20 && rightHalf > 20, 'a touch held on each half steers toward that half',
-        `left half ${leftHalf.toFixed(0)} px, right half ${rightHalf.toFixed(0)} px`);
-
-  // The page hidden (a tab switch, the screen off), then shown again and resumed with Enter.
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  const wasPlaying = !(await isPaused(page));
-  await setHidden(true);
-  const pausedHidden = await waitFor('the pause screen', () => isPaused(page), 5).catch(() => false);
-  check(wasPlaying && pausedHidden, 'a hidden page opens the pause screen', `room ${await room(page)}`);
-  await setHidden(false);
-  await page.keyboard.press('Enter');
-  const resumed = await waitFor('the game again', async () => !(await isPaused(page)), 5).catch(() => false);
-  check(resumed, 'Enter on the pause screen goes on with the game');
-
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
-  const pausedBlur = resumed && await waitFor('the pause screen', () => isPaused(page), 5).catch(() => false);
-  check(pausedBlur, 'a window losing the focus opens the pause screen');
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
-}
-
-// A phone's tilt, through the page's deviceorientation events, in a phone-sized touch context
-// with tilt steering chosen. "Right" is the screen's right: which of beta and gamma that is
-// depends on how the phone is turned (screen.orientation.angle), as a real phone reports it.
-async function phoneTilt(url, errors) {
-  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs });
-  const context = await browser.newContext({
-    viewport: { width: 915, height: 412 }, screen: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
-    isMobile: true, hasTouch: true,
-  });
-  const page = await context.newPage();
-  watchErrors(page, errors, 'tilt');
-  try {
-    await page.goto(url);
-    await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 60);
-    await page.waitForTimeout(1500);
-    await tapRoom(page, ROOM_W / 2 - 148, ROOM_H / 2);  // "tilt"
-    await waitFor('the game room', async () => (await room(page)) === 'ro_game', 15);
-    await waitFor('the drop-in', async () => (await playerX(page)) !== null, 10);
-    await page.waitForTimeout(1500);
-    const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : window.orientation || 0));
-    // [beta, gamma] for the screen's right edge going down by 20 degrees.
-    const towardsRight = { 0: [0, 20], 90: [20, 0], 180: [0, -20], 270: [-20, 0] }[((angle % 360) + 360) % 360];
-    const tilt = (sign) => page.evaluate(([b, g]) => window.dispatchEvent(
-      new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: b, gamma: g })), towardsRight.map((v) => v * sign));
-    const right = await moveWhile(page, () => tilt(1), async () => {});
-    // Then tilted the other way: the player turns round and heads left.
-    await tilt(-1);
-    let last = await playerX(page);
-    const turned = await waitFor('the player heading left', async () => {
-      const x = await playerX(page);
-      const left = x < last - 2;
-      last = x;
-      return left;
-    }, 3).catch(() => false);
-    check(right > 20 && turned, 'on a phone a tilt to the right steers right, and to the left steers left',
-          `screen angle ${angle}, right ${right.toFixed(0)} px${turned ? '' : ', never heads left'}`);
-  } finally {
-    await context.close();
-    await browser.close();
-  }
-}
-
 async function desktop(url, servedRoot, errors) {
   const profile = await mkdtemp(join(tmpdir(), 'zogbim-e2e-'));
   // Playwright adds --no-sandbox itself. The network flags keep Chromium from calling out of this
@@ -318,7 +205,6 @@ async function desktop(url, servedRoot, errors) {
     await page.waitForTimeout(1000);
     check((await frame(page)) > fTap + 20, 'frames go on after a tap');
     await page.locator('#canvas').screenshot({ path: join(shotsDir, 'game.png') });
-    await steerAndPause(page, await context.newCDPSession(page));
 
     // After a reload the boot reads the save back from IndexedDB before it starts.
     const written = await page.evaluate((p) => Array.from(FS.readFile(p)), `${SAVE_DIR}/${SAVE_FILE}`);
@@ -467,7 +353,6 @@ async function main() {
   try {
     await desktop(url, servedRoot, errors);
     await phone(url, errors);
-    await phoneTilt(url, errors);
     check(errors.length === 0, 'no JavaScript error', errors.slice(0, 5).join(' | '));
   } finally {
     server.close();

@@ -754,23 +754,6 @@ void browser_frame(void* arg) {
     EM_ASM({ Module.zbRoom = UTF8ToString($0); }, room.c_str());
   }
   EM_ASM({ Module.zbFrame = $0; }, static_cast<double>(s.frame()));
-  // Where the player stands (null when there is none) and whether the pause screen is up, so
-  // the page's end-to-end test can tell that steering and pausing reach the game.
-  struct player_x : trace_writer {
-    double x = 0;
-    void field(std::string_view name, double value) override {
-      if (name == "x") x = value;
-    }
-    void field(std::string_view, std::string_view) override {}
-  } px;
-  bool exists = false;
-  if (loop.hooks.trace_player) loop.hooks.trace_player(px, exists);
-  static const kind_info* pause_kind = nullptr;
-  if (!pause_kind)
-    for (const kind_info* k : all_kinds())
-      if (std::string_view(k->name) == "pause") pause_kind = k;
-  const bool paused = pause_kind && s.game_world().count_live(*pause_kind) > 0;
-  EM_ASM({ Module.zbPlayerX = $0 ? $1 : null; Module.zbPaused = !!$2; }, exists, px.x, paused);
   if (s.finished()) {
     emscripten_cancel_main_loop();
     loop.game.reset();
