@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "platform/audio_mixer.h"
@@ -133,7 +132,9 @@ SDL_AudioDeviceID open_device(bool& sdl_audio, std::string& driver) {
 
 // The device being opened in the background, handed to the main thread when it is ready.
 struct background_open {
-  std::thread thread;
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread (its error text) only
+  // for threads it started.
+  SDL_Thread* thread = nullptr;
   std::atomic<bool> done{false};
   SDL_AudioDeviceID device = 0;
   bool sdl_audio = false;
@@ -142,8 +143,9 @@ struct background_open {
 
 // Takes the device over once the opener is done (or, waiting, at once); the mixer then plays on it.
 void adopt_opened_device(bool wait) {
-  if (!opening.thread.joinable() || (!wait && !opening.done.load(std::memory_order_acquire))) return;
-  opening.thread.join();
+  if (!opening.thread || (!wait && !opening.done.load(std::memory_order_acquire))) return;
+  SDL_WaitThread(opening.thread, nullptr);
+  opening.thread = nullptr;
   state.sdl_audio = opening.sdl_audio;
   state.device = opening.device;
   if (state.device) {
@@ -178,10 +180,14 @@ void audio_init_in_background() {
   opening.done = false;
   opening.device = 0;
   opening.sdl_audio = false;
-  opening.thread = std::thread([] {
-    opening.device = open_device(opening.sdl_audio, opening.driver);
-    opening.done.store(true, std::memory_order_release);
-  });
+  opening.thread = SDL_CreateThread(
+      [](void*) -> int {
+        opening.device = open_device(opening.sdl_audio, opening.driver);
+        opening.done.store(true, std::memory_order_release);
+        return 0;
+      },
+      "zb_audio_open", nullptr);
+  if (!opening.thread) audio_init(false);
 #endif
 }
 
@@ -204,7 +210,7 @@ voice_id audio_play_sound(sound_ref sound, int priority, bool loop) {
   }
   audio_pcm* pcm = pcm_for(sound);
   // Sized here, not in the callback: the audio thread never allocates.
-  if (pcm && (state.device || opening.thread.joinable())) pcm->reserve();
+  if (pcm && (state.device || opening.thread)) pcm->reserve();
   mixer_lock lock;
   return state.mixer.play(sound, pcm, sound->seconds, priority, loop);
 }
