@@ -5,8 +5,10 @@
             from the median of all of them is reported.
   loops:    each looping file (the music tracks and the screenshake loop) is decoded by sox; the
             step from its last sample to its first, and the change of slope across the seam, must
-            be no larger than the 99th percentile of the same quantities inside the file (a click
-            would stand far above them), or below -50 dBFS.
+            be no larger than the 90th percentile of the same quantities inside the file, or below
+            -50 dBFS. A seam is smooth when it looks like the bulk of the track's own steps: the
+            99th percentile of a track full of plucked attacks let a seam of 3,071 through where
+            nine in ten steps stay under 2,100.
   unlike:   pairs of sounds a player must tell apart (the spike's dash and the coin's bell): their
             spectra, as energy in 24 bands from 100 Hz to 16 kHz, must differ (cosine similarity
             below 0.8), and one must be noisy (spectral flatness at least 0.05; a bell is far
@@ -55,7 +57,7 @@ def seam(path):
     d2 = [abs(x[i + 1] - 2 * x[i] + x[i - 1]) for i in range(1, len(x) - 1)]
     jump = abs(x[0] - x[-1])
     bend = abs(x[0] - 2 * x[-1] + x[-2])
-    return jump, pct(d1, 0.99), bend, pct(d2, 0.99), len(x)
+    return jump, pct(d1, 0.9), bend, pct(d2, 0.9), len(x)
 
 
 UNLIKE = [("snd_enemy_spike_touch", "snd_coin_get")]
@@ -123,7 +125,7 @@ def main():
         flag = "  <-- more than 3 dB from the median" if abs(off) > 3 else ""
         bad += bool(flag)
         print("  %-34s %7.2f  (%+.2f)%s" % (n, v, off, flag))
-    print("loop seams (step and slope change at the seam vs 99th percentile inside)")
+    print("loop seams (step and slope change at the seam vs 90th percentile inside)")
     for f, s in seen.items():
         if not (s.get("music") or s["name"] in LOOPS):
             continue
@@ -131,7 +133,7 @@ def main():
         # below -50 dBFS (about 100 of 32767) a step is inaudible under any game mix
         ok = jump <= max(j99, FLOOR) and bend <= max(b99, FLOOR)
         bad += not ok
-        print("  %-34s %6.2f s  step %5d (p99 %5d)  slope %5d (p99 %5d)  %s" % (
+        print("  %-34s %6.2f s  step %5d (p90 %5d)  slope %5d (p90 %5d)  %s" % (
             s["name"], n / 44100, jump, j99, bend, b99, "ok" if ok else "CLICK"))
     print("sounds that must differ (spectral similarity, flatness)")
     files = {s["name"]: os.path.join(ASSETS, s["file"]) for s in sounds}

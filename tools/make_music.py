@@ -35,6 +35,15 @@ def _env(n, attack, release, decay=0.0, sustain=1.0):
     return out
 
 
+def _onset(x, seconds=0.0015):
+    """Fades a sound in over its first moment: a note that starts on a step clicks, at the loop's
+    seam as anywhere else."""
+    n = min(len(x), max(1, int(seconds * SR)))
+    for i in range(n):
+        x[i] *= i / n
+    return x
+
+
 def i_square(f, dur, duty=0.25):
     n = int(dur * SR)
     e = _env(n, 0.004, 0.03, 6, 0.55)
@@ -105,7 +114,7 @@ def i_pluck(f, dur, seed=1):
         nxt = buf[(i + 1) % p]
         buf[i % p] = 0.996 * 0.5 * (v + nxt)
         out[i] = v
-    return lowpass(out, 5000)
+    return lowpass(_onset(out), 5000)
 
 
 def i_bell(f, dur):
@@ -137,14 +146,14 @@ def i_snare(f, dur):
     for i in range(n):
         t = i / SR
         nz[i] = nz[i] * 1.6 + 0.5 * math.sin(TAU * 185 * t) * math.exp(-t * 30)
-    return nz
+    return _onset(nz)
 
 
 def i_hat(f, dur):
     rng = random.Random(9)
     n = int(0.06 * SR)
     nz = array.array("d", (rng.uniform(-1, 1) * math.exp(-i / SR * 70) for i in range(n)))
-    return highpass(highpass(nz, 7000), 7000)
+    return _onset(highpass(highpass(nz, 7000), 7000))
 
 
 def i_shaker(f, dur):

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Synthesises every sound effect (16-bit PCM WAV), the screenshake enemy's loop and the five
-environment music loops (OGG Vorbis, through sox), and writes the "sounds" list of
+environment music loops (OGG Vorbis, through oggenc), and writes the "sounds" list of
 assets/manifest.json.
 
 Usage: make_sounds.py [--no-music]
-Fixed seeds make each run identical. Every file is normalised to one RMS level (TARGET_DB) with a
+Fixed seeds and a fixed OGG stream serial make each run byte-identical. Every file is normalised to one RMS level (TARGET_DB) with a
 soft limiter on the peaks, so effects and music sit at one loudness. Music loops are built by
 wrapping every note's tail around the loop's end, so the last sample runs straight into the first.
 """
@@ -341,10 +341,13 @@ def make_effect(fn):
 
 
 def encode_ogg(x, path, quality):
+    # oggenc with a fixed stream serial: sox picks a new one each run, so a re-run rewrote every
+    # OGG file although nothing in it had changed.
     with tempfile.TemporaryDirectory() as tmp:
         w = os.path.join(tmp, "a.wav")
         write_wav(w, x)
-        subprocess.run(["sox", w, "-C", str(quality), path], check=True)
+        subprocess.run(["oggenc", "--quiet", "--quality", str(quality), "--serial", "1", "--output", path, w],
+                       check=True)
 
 
 def make_shake_loop():
