@@ -440,7 +440,10 @@ bool session::init(std::string* error) {
 
   draw_config dc;
   dc.headless = options_.headless;
-  dc.direct = !options_.headless;
+  dc.direct = !options_.headless || options_.headless_refreshes;
+  if (const char* on = std::getenv("ZB_INTERPOLATE"); on && std::string_view(on) == "0") options_.interpolate = false;
+  interpolating_ = dc.direct && options_.interpolate;
+  dc.interpolate = interpolating_;
   if (!draw_init(dc, &why)) {
     if (error) *error = "cannot start drawing: " + why;
     return false;
@@ -501,6 +504,7 @@ bool session::init(std::string* error) {
   world_.measured_fps = world_.room_speed;
   world_.start(0);
   next_deadline_ = now_seconds();
+  clock_.start(next_deadline_);
   return true;
 }
 
@@ -509,13 +513,69 @@ bool session::finished() const {
 }
 
 void session::run_frame() {
-  // A kept game watched at 2x or 4x runs that many frames for each one shown.
-  const int n = world_.tape.playing() ? std::clamp(world_.tape.speed, 1, 4) : 1;
-  for (int i = 0; i < n && !finished(); ++i) step_frame(i == 0, i == n - 1);
+  if (interpolating_ && !options_.headless) {
+    // The display's refreshes until the step falls due, then the step.
+    for (;;) {
+      const double now = now_seconds();
+      clock_.drop_if_far_behind(now);
+      if (clock_.due(now) && steps_unshown_ < step_clock::max_steps_per_refresh) break;
+      draw_present(clock_.fraction(now));
+      steps_unshown_ = 0;
+      wait_for_refresh();
+    }
+    ++steps_unshown_;
+    clock_.stepped(1.0 / std::max(world_.room_speed, 1.0), run_steps());
+    return;
+  }
+  run_steps();
   if (!options_.headless) pace();
 }
 
-void session::step_frame(bool take_input, bool shown) {
+bool session::run_steps() {
+  // A kept game watched at 2x or 4x runs that many frames for each one shown.
+  const int n = world_.tape.playing() ? std::clamp(world_.tape.speed, 1, 4) : 1;
+  bool drew = false;
+  for (int i = 0; i < n && !finished(); ++i) drew = step_frame(i == 0, i == n - 1);
+  return drew;
+}
+
+// The game keeps its own clock of steps; the display's refreshes only look at it. Every step due
+// runs once (a few a refresh when catching up), and the picture is drawn between the last two.
+void session::run_refresh(double now) {
+  if (!clock_started_) clock_.start(now);
+  clock_started_ = true;
+  clock_.drop_if_far_behind(now);
+  for (int n = 0; n < step_clock::max_steps_per_refresh && clock_.due(now) && !finished(); ++n) {
+    const bool drew = run_steps();
+    clock_.stepped(1.0 / std::max(world_.room_speed, 1.0), drew);
+  }
+  draw_present(clock_.fraction(now));
+}
+
+#ifndef __EMSCRIPTEN__
+namespace {
+void sleep_until(double deadline) {
+  double t = now_seconds();
+  while (t < deadline) {
+    const double left = deadline - t;
+    if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
+    t = now_seconds();
+  }
+}
+}  // namespace
+#endif
+
+// Vsync holds a present until the display refreshes. Where it does not (a virtual display, a
+// driver that ignores it) the loop waits here instead, so no picture is drawn for nothing.
+void session::wait_for_refresh() {
+#ifndef __EMSCRIPTEN__
+  const double period = 1.0 / draw_refresh_rate();
+  if (now_seconds() - last_present_ < 0.75 * period) sleep_until(last_present_ + period);
+  last_present_ = now_seconds();
+#endif
+}
+
+bool session::step_frame(bool take_input, bool shown) {
   const std::int64_t f = world_.frame();
   std::vector<input_event> events;
   if (take_input) collect_input(f, events);
@@ -543,8 +603,11 @@ void session::step_frame(bool take_input, bool shown) {
   // Headless frames are drawn at once only for the screenshot; the others are kept as their draw
   // calls and drawn when the game reads the screen (see draw_internal.h). So are a fast replay's
   // frames between the shown ones.
-  const bool capture = (!options_.headless && shown) || (shot && f == options_.at_frame);
-  if (world_.draw_enabled) {
+  const bool capture = ((!options_.headless || options_.headless_refreshes) && shown) || (shot && f == options_.at_frame);
+  const bool drew = world_.draw_enabled;
+  if (drew) {
+    if (world_.room() != drawn_room_) draw_cut();  // no picture blends two rooms
+    drawn_room_ = world_.room();
     draw_begin_frame(capture);
     draw_set_view(world_.view.x, world_.view.y, world_.view.angle);
     world_.run_draw();
@@ -558,6 +621,7 @@ void session::step_frame(bool take_input, bool shown) {
   // Without a device (headless, or none could open) voices follow the frame clock; with one
   // this does nothing.
   audio_advance(1.0 / std::max(world_.room_speed, 1.0));
+  return drew;
 }
 
 void session::collect_input(std::int64_t f, std::vector<input_event>& events) {
@@ -595,13 +659,9 @@ void session::pace() {
 #else
   const double period = 1.0 / std::max(world_.room_speed, 1.0);
   next_deadline_ += period;
-  double t = now_seconds();
+  const double t = now_seconds();
   if (t > next_deadline_ + 4 * period) next_deadline_ = t;  // fell far behind: do not rush to catch up
-  while (t < next_deadline_) {
-    const double left = next_deadline_ - t;
-    if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
-    t = now_seconds();
-  }
+  sleep_until(next_deadline_);
 #endif
 }
 

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/safe_file.h"
 #include "platform/sdl_input.h"
+#include "platform/step_clock.h"
 #include "platform/trace_line.h"
 #include "platform/world.h"
 
@@ -53,6 +54,11 @@ struct app_options {
   std::filesystem::path verify_file;  // --verify-replay: the kept game to play and check
   std::optional<zb::replay> verify;
   std::filesystem::path assets_dir;  // empty: found next to the program or in the source tree
+  // A window shows pictures between steps (ZB_INTERPOLATE=0 turns it off: a picture a step).
+  bool interpolate = true;
+  // Headless, the steps' pictures are kept for run_refresh to draw into the drawing surface, as a
+  // window's refreshes would (tests of the presentation).
+  bool headless_refreshes = false;
 };
 
 // Parses the command line. Returns the exit status to stop with (0 for --help/--version, 2 for
@@ -68,7 +74,12 @@ class session {
   session(app_options options, game_hooks hooks);
   ~session();
   bool init(std::string* error);
-  void run_frame();          // one whole frame, paced in wall time unless headless
+  // One whole frame, paced in wall time unless headless; in a window with pictures between
+  // steps, one display refresh (the steps due by then, then the picture).
+  void run_frame();
+  // One display refresh at wall time `now` (seconds; the first call's time starts the clock):
+  // runs the steps that fell due, then draws the picture between the last two.
+  void run_refresh(double now);
   void run_frames(std::int64_t n);
   bool finished() const;
   // More scripted input, after what the options brought; frames must not go back in time.
@@ -81,7 +92,9 @@ class session {
   std::string close_outputs();
 
  private:
-  void step_frame(bool take_input, bool shown);
+  bool run_steps();  // one step (a fast replay: several); whether the shown one drew
+  bool step_frame(bool take_input, bool shown);
+  void wait_for_refresh();
   void collect_input(std::int64_t frame, std::vector<input_event>& events);
   void write_trace();
   void pace();
@@ -106,6 +119,12 @@ class session {
   bool sdl_events_ = false;
   bool quit_ = false;
   double next_deadline_ = 0;
+  bool interpolating_ = false;
+  step_clock clock_;
+  bool clock_started_ = false;
+  double last_present_ = 0;
+  int drawn_room_ = -1;
+  int steps_unshown_ = 0;  // steps run since the last refresh's picture
   std::vector<double> frame_times_;
   double last_fps_recorded_ = -1;
   bool screenshot_written_ = false;

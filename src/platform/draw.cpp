@@ -58,7 +58,8 @@ void bind_target(double& offset_x, double& offset_y) {
 
 draw_op* keep(draw_op::kind what) {
   draw_state& s = state();
-  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || !s.surface_stack.empty()) return nullptr;
+  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || s.presenting || !s.surface_stack.empty())
+    return nullptr;
   // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
   static constexpr draw_op blank{};
   draw_op& op = s.deferred.emplace_back(blank);
@@ -68,15 +69,15 @@ draw_op* keep(draw_op::kind what) {
   op.view_angle = s.view_angle;
   op.in_gui = s.in_gui;
   op.additive = s.additive;
+  op.issuer = s.issuer;
+  op.handler = s.issuer_handler;
+  op.nth = s.issuer_calls++;
   return &op;
 }
 
 void compose();
 
-namespace {
-// Draws one kept call through the same function that would have drawn it at once.
-void replay(const draw_op& op) {
-  draw_state& s = state();
+void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::string_view text) {
   using k = draw_op::kind;
   switch (op.what) {
     case k::clear:
@@ -89,7 +90,7 @@ void replay(const draw_op& op) {
       draw_line_width(op.x, op.y, op.x2, op.y2, op.xscale, op.color, op.alpha);
       break;
     case k::strip:
-      draw_triangle_strip(std::span(s.deferred_vertices).subspan(op.first, op.count),
+      draw_triangle_strip(vertices.subspan(op.first, op.count),
                           static_cast<sprite_ref>(op.asset));
       break;
     case k::sprite:
@@ -98,7 +99,7 @@ void replay(const draw_op& op) {
       break;
     case k::text:
       set_text_style({static_cast<font_ref>(op.asset), op.h, op.v});
-      draw_text_transformed(op.x, op.y, std::string_view(s.deferred_text).substr(op.first, op.count), op.xscale,
+      draw_text_transformed(op.x, op.y, text.substr(op.first, op.count), op.xscale,
                             op.yscale, op.angle, op.color, op.alpha);
       break;
     case k::surface:
@@ -109,7 +110,6 @@ void replay(const draw_op& op) {
       break;
   }
 }
-}  // namespace
 
 void develop() {
   draw_state& s = state();
@@ -136,7 +136,7 @@ void develop() {
     s.view_angle = op.view_angle;
     s.in_gui = op.in_gui;
     s.additive = op.additive;
-    replay(op);
+    replay(op, s.deferred_vertices, s.deferred_text);
   }
   s.capturing = before.capturing;
   s.developing = false;
@@ -213,14 +213,14 @@ bool fail(std::string* error, const std::string& message) {
   return false;
 }
 
-void log_present(double fraction) {
+}  // namespace
+
+void draw_detail::log_present(double fraction, double picture) {
   draw_state& s = state();
   if (!s.present_log) return;
   const double us = double(SDL_GetPerformanceCounter() - s.present_epoch) * 1e6 / double(SDL_GetPerformanceFrequency());
-  std::fprintf(s.present_log, "%.0f %lld %.3f\n", us, static_cast<long long>(s.steps_begun), fraction);
+  std::fprintf(s.present_log, "%.0f %lld %.3f %.3f\n", us, static_cast<long long>(s.steps_begun), fraction, picture);
 }
-
-}  // namespace
 
 // Puts the room picture onto the screen target, turned about its centre.
 void draw_detail::compose() {
@@ -251,7 +251,9 @@ bool draw_init(const draw_config& config, std::string* error) {
   s.height = config.height;
   s.headless = config.headless;
   s.direct = config.direct;
-  s.in_frame = s.developing = false;
+  s.interpolate = config.direct && config.interpolate;
+  s.in_frame = s.developing = s.presenting = false;
+  s.kept_shown = s.kept_cut = s.cut_pending = s.have_previous = false;
   if (config.headless) {
     s.headless_surface = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s.headless_surface)
@@ -333,15 +335,19 @@ void draw_begin_frame(bool capture) {
     debug_log_once("draw-target-left-set", "a surface was still the drawing target at the start of a frame");
     s.surface_stack.clear();
   }
+  if (s.interpolate) keep_previous_step(capture);
+  s.issuer = 0;
+  s.issuer_handler = 0;
+  s.issuer_calls = 0;
   // A new frame replaces the kept one, drawn or not; the buffers keep their room.
   s.deferred.clear();
   s.deferred_vertices.clear();
   s.deferred_text.clear();
   s.developed = true;
-  s.deferring = s.renderer && !capture && !s.direct;
+  s.deferring = s.renderer && ((!capture && !s.direct) || s.interpolate);
   s.in_frame = true;
   if (s.deferring || s.direct) s.developed = false;
-  if (!live()) return;
+  if (s.deferring || !live()) return;
   SDL_SetRenderTarget(s.renderer, to_window() ? nullptr : s.room);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
@@ -352,6 +358,7 @@ void draw_set_view(double x, double y, double angle) {
   s.view_x = x;
   s.view_y = y;
   s.view_angle = angle;
+  if (s.in_frame && !s.in_gui) s.kept_view[0] = x, s.kept_view[1] = y, s.kept_view[2] = angle;
 }
 
 void draw_begin_gui() {
@@ -378,7 +385,7 @@ void draw_end_frame() {
   }
   // The window shows the last composed picture also in frames that drew nothing; a frame only
   // kept (a fast replay's frames between the shown ones) is not presented.
-  if (s.window && s.renderer && s.capturing) {
+  if (s.window && s.renderer && s.capturing && !s.interpolate) {
     SDL_SetRenderTarget(s.renderer, nullptr);
     if (!s.direct) {
       SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -387,7 +394,7 @@ void draw_end_frame() {
       SDL_RenderCopy(s.renderer, s.screen, nullptr, nullptr);
     }
     SDL_RenderPresent(s.renderer);
-    log_present(0);
+    log_present(0, static_cast<double>(s.steps_begun));
   }
 }
 

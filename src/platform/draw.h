@@ -29,6 +29,9 @@ struct draw_config {
   // Draw frames straight to the window (headless: the drawing surface) rather than through the
   // composed picture, which is then drawn only when read.
   bool direct = false;
+  // With direct: steps only keep their calls, and draw_present draws each refresh's picture
+  // between the last two steps.
+  bool interpolate = false;
 };
 
 bool draw_init(const draw_config& config, std::string* error = nullptr);
@@ -43,6 +46,17 @@ void draw_begin_frame(bool capture);
 void draw_set_view(double x, double y, double angle);
 void draw_begin_gui();
 void draw_end_frame();
+// Names the instance whose handler draws next (0: none) and which of its handlers (pre-draw,
+// draw, GUI draw...): what matches a step's calls with the step before's.
+void draw_set_issuer(std::int64_t id, int handler);
+// The next frame starts afresh (a new room): no picture blends it with the frame before.
+void draw_cut();
+// With interpolate: draws the window's picture `fraction` (0..1) of the way from the step before
+// the last shown one to the last, and presents it. Steps' own pictures (screenshots, the
+// screen the game reads) stay as the steps drew them.
+void draw_present(double fraction);
+// The display's refresh rate in Hz (ZB_REFRESH_HZ overrides it; 60 when the display does not say).
+double draw_refresh_rate();
 // The last composed picture as a PNG, written when this returns.
 bool draw_save_screenshot(const std::filesystem::path& file);
 void draw_toggle_fullscreen();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +39,32 @@ struct draw_op {
   const void* asset = nullptr;  // the sprite (sprites, textured strips) or the font (texts)
   int surface = -1;
   std::uint32_t first = 0, count = 0;  // a strip's vertices or a text's bytes in the frame's pools
+  // Who drew it: the instance (0: none), which of its handlers, and its n-th call in that handler;
+  // what matches a call with its counterpart of the step before when pictures are drawn between steps.
+  std::uint8_t handler = 0;
+  std::uint32_t nth = 0;
+  std::int64_t issuer = 0;
 };
+
+// One step's kept calls, as blending reads them.
+struct frame_calls {
+  std::span<const draw_op> ops;
+  std::span<const strip_vertex> vertices;
+  double view_x = 0, view_y = 0, view_angle = 0;
+};
+// Past this distance in one step, a call (or the view) is taken to have jumped, not moved, and is
+// drawn where it is now.
+inline constexpr double jump_distance = 160;
+// The picture `fraction` (0..1) of the way from `before` to `after`: each call of `after` that
+// has a counterpart in `before` (same issuer, handler, n-th call and kind) has its positions,
+// scales and angle blended, strips vertex by vertex when their counts agree; the others are
+// drawn as they are. The calls come out in `after`'s order, strips with their vertices in
+// `vertices`, texts still pointing into `after`'s text. `order` is scratch, reused.
+void blend_calls(const frame_calls& before, const frame_calls& after, double fraction, std::vector<draw_op>& ops,
+                 std::vector<strip_vertex>& vertices, std::vector<std::pair<std::uint64_t, std::uint32_t>>& order);
+// The view between two steps' views: blended along the shorter way round, unless it jumped.
+void blend_view(const frame_calls& before, const frame_calls& after, double fraction, double& x, double& y,
+                double& angle);
 
 // Where the target being drawn lies in room (or GUI) coordinates: shifted, and in a window's
 // room layer also turned by the view angle about the picture's centre.
@@ -90,8 +117,30 @@ struct draw_state {
   bool additive = false;
   std::vector<int> surface_stack;  // surface_set_target nests, as in the game's engine
 
+  // Pictures between steps (a window on vsync): every step's calls are kept and not drawn; each
+  // refresh draws the last two shown steps blended (draw_present).
+  bool interpolate = false;
+  bool presenting = false;     // draw_present is replaying blended calls to the window
+  bool kept_shown = false;     // the kept frame is a shown step (not one a fast replay skips)
+  bool kept_cut = false;       // the kept frame does not blend with the one before (a new room)
+  bool cut_pending = false;
+  bool have_previous = false;
+  std::vector<draw_op> previous;
+  std::vector<strip_vertex> previous_vertices;
+  std::string previous_text;
+  double kept_view[3] = {0, 0, 0}, previous_view[3] = {0, 0, 0};
+  std::vector<draw_op> blended;
+  std::vector<strip_vertex> blended_vertices;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> blend_order;
+  std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
+  std::int64_t issuer = 0;
+  std::uint8_t issuer_handler = 0;
+  std::uint32_t issuer_calls = 0;
+  double refresh_hz = 0;  // 0: ask the display
+
   // ZB_PRESENT_LOG names a file that gets a line per window present (the benchmarks read it):
-  // microseconds since the first, the step shown, and how far past it the picture is.
+  // microseconds since the first, the step shown, how far past it the picture is, and the
+  // picture's place in steps (between two steps' numbers when blended).
   std::FILE* present_log = nullptr;
   std::uint64_t present_epoch = 0;
   std::int64_t steps_begun = -1;
@@ -116,6 +165,14 @@ inline bool draws_now() { return !state().deferring || !state().surface_stack.em
 inline bool to_window() { return state().direct && !state().developing; }
 // Draws the kept frame onto the screen picture, once, before anything reads the screen.
 void develop();
+// At the start of a step's frame, with interpolate: the kept frame becomes the previous one if it
+// was shown; a frame a fast replay only ran is overwritten.
+void keep_previous_step(bool shown);
+// A line of the present log: the step shown, how far past it, and the picture's place in steps.
+void log_present(double fraction, double picture);
+// Draws one kept call through the same function that would have drawn it at once; strips and
+// texts read their vertices and bytes from the pools given.
+void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::string_view text);
 
 // The text drawing state, which kept text calls restore when they are drawn.
 struct text_style {

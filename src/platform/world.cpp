@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/draw.h"
 #include "platform/portable_math.h"
 
 namespace zb {
@@ -182,16 +183,20 @@ void world::run_draw() {
     if (p->active() && p->visible) draw_order_.push_back(p.get());
   std::stable_sort(draw_order_.begin(), draw_order_.end(),
                    [](const instance* a, const instance* b) { return a->depth > b->depth; });
+  // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
   for (instance* i : draw_order_)
-    if (i->active() && i->handles(ev_pre_draw)) i->on_pre_draw();
+    if (i->active() && i->handles(ev_pre_draw)) draw_set_issuer(i->id, 0), i->on_pre_draw();
   for (instance* i : draw_order_)
-    if (i->active()) i->on_draw();
+    if (i->active()) draw_set_issuer(i->id, 1), i->on_draw();
+  draw_set_issuer(0, 3);
   focus.draw(*this);
+  draw_set_issuer(0, 4);
 }
 
 void world::run_draw_gui() {
   for (instance* i : draw_order_)
-    if (i->active() && i->handles(ev_draw_gui)) i->on_draw_gui();
+    if (i->active() && i->handles(ev_draw_gui)) draw_set_issuer(i->id, 2), i->on_draw_gui();
+  draw_set_issuer(0, 5);
 }
 
 void world::end_frame() {

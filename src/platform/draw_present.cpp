@@ -1,0 +1,217 @@
+// Pictures between steps: the game steps 50 times a second, a display refreshes 60, 120 or 144
+// times. Each step's draw calls are kept (with who drew them); each refresh draws the last two
+// steps' calls blended at the refresh's place between them, so motion is even at any rate while
+// the draw handlers still run once a step.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/draw.h"
+#include "platform/draw_internal.h"
+#include "platform/portable_math.h"
+
+namespace zb {
+namespace draw_detail {
+
+namespace {
+
+std::uint64_t match_key(const draw_op& op) {
+  return (static_cast<std::uint64_t>(op.issuer) << 24) ^ (static_cast<std::uint64_t>(op.handler & 7) << 21) ^
+         (op.nth & 0x1fffff);
+}
+
+bool same_call(const draw_op& a, const draw_op& b) {
+  return a.issuer == b.issuer && a.handler == b.handler && a.nth == b.nth && a.what == b.what;
+}
+
+// Written from b, so that a whole step's way lands on it exactly.
+double lerp(double a, double b, double f) { return b - (b - a) * (1 - f); }
+
+// Along the shorter way round, ending exactly on b's own winding.
+double lerp_angle(double a, double b, double f) {
+  const double d = std::remainder(b - a, 360.0);
+  return b - d * (1 - f);
+}
+
+double distance(double x1, double y1, double x2, double y2) { return math::hypot(x2 - x1, y2 - y1); }
+
+bool has_position(draw_op::kind k) {
+  using K = draw_op::kind;
+  return k == K::rectangle || k == K::line || k == K::sprite || k == K::text || k == K::surface;
+}
+
+// A scale that changes sign is a flip (a character turning round), not a squash through zero.
+double lerp_scale(double a, double b, double f) { return (a < 0) != (b < 0) ? b : lerp(a, b, f); }
+
+// Blends a matched call's placement; false when it jumped (then it is drawn as it is).
+bool blend_placement(const draw_op& a, draw_op& out, double f) {
+  using K = draw_op::kind;
+  const bool two_points = out.what == K::rectangle || out.what == K::line;
+  if (distance(a.x, a.y, out.x, out.y) > jump_distance) return false;
+  if (two_points && distance(a.x2, a.y2, out.x2, out.y2) > jump_distance) return false;
+  out.x = lerp(a.x, out.x, f);
+  out.y = lerp(a.y, out.y, f);
+  if (two_points) {
+    out.x2 = lerp(a.x2, out.x2, f);
+    out.y2 = lerp(a.y2, out.y2, f);
+  }
+  if (out.what == K::line) {
+    out.xscale = lerp(a.xscale, out.xscale, f);  // its width
+  } else if (!two_points) {
+    out.xscale = lerp_scale(a.xscale, out.xscale, f);
+    out.yscale = lerp_scale(a.yscale, out.yscale, f);
+    out.angle = lerp_angle(a.angle, out.angle, f);
+  }
+  return true;
+}
+
+}  // namespace
+
+void blend_view(const frame_calls& before, const frame_calls& after, double fraction, double& x, double& y,
+                double& angle) {
+  x = after.view_x;
+  y = after.view_y;
+  angle = after.view_angle;
+  if (distance(before.view_x, before.view_y, after.view_x, after.view_y) > jump_distance) return;
+  if (std::abs(std::remainder(after.view_angle - before.view_angle, 360.0)) > 90) return;
+  x = lerp(before.view_x, after.view_x, fraction);
+  y = lerp(before.view_y, after.view_y, fraction);
+  angle = lerp_angle(before.view_angle, after.view_angle, fraction);
+}
+
+void blend_calls(const frame_calls& before, const frame_calls& after, double fraction, std::vector<draw_op>& ops,
+                 std::vector<strip_vertex>& vertices, std::vector<std::pair<std::uint64_t, std::uint32_t>>& order) {
+  const double f = std::clamp(fraction, 0.0, 1.0);
+  order.clear();
+  for (std::uint32_t i = 0; i < before.ops.size(); ++i) order.emplace_back(match_key(before.ops[i]), i);
+  std::sort(order.begin(), order.end());
+  double vx, vy, va;
+  blend_view(before, after, f, vx, vy, va);
+  ops.assign(after.ops.begin(), after.ops.end());
+  vertices.clear();
+  for (draw_op& op : ops) {
+    op.view_x = vx;
+    op.view_y = vy;
+    op.view_angle = va;
+    const draw_op* match = nullptr;
+    const std::uint64_t key = match_key(op);
+    for (auto it = std::lower_bound(order.begin(), order.end(), std::pair{key, std::uint32_t{0}});
+         it != order.end() && it->first == key; ++it)
+      if (same_call(before.ops[it->second], op)) {
+        match = &before.ops[it->second];
+        break;
+      }
+    if (op.what == draw_op::kind::strip) {
+      const auto now = after.vertices.subspan(op.first, op.count);
+      op.first = static_cast<std::uint32_t>(vertices.size());
+      const std::size_t start = vertices.size();
+      vertices.insert(vertices.end(), now.begin(), now.end());
+      if (!match || match->count != op.count) continue;
+      const auto then = before.vertices.subspan(match->first, match->count);
+      bool jumped = false;
+      for (std::size_t i = 0; i < now.size() && !jumped; ++i)
+        jumped = distance(then[i].x, then[i].y, now[i].x, now[i].y) > jump_distance;
+      if (jumped) continue;
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        strip_vertex& v = vertices[start + i];
+        v.x = lerp(then[i].x, v.x, f);
+        v.y = lerp(then[i].y, v.y, f);
+        v.u = lerp(then[i].u, v.u, f);
+        v.v = lerp(then[i].v, v.v, f);
+      }
+    } else if (match && has_position(op.what)) {
+      draw_op blended = op;
+      if (blend_placement(*match, blended, f)) op = blended;
+    }
+  }
+}
+
+void keep_previous_step(bool shown) {
+  draw_state& s = state();
+  if (s.kept_shown) {
+    std::swap(s.previous, s.deferred);
+    std::swap(s.previous_vertices, s.deferred_vertices);
+    std::swap(s.previous_text, s.deferred_text);
+    std::copy(std::begin(s.kept_view), std::end(s.kept_view), s.previous_view);
+    s.have_previous = true;
+    s.previous_step = s.kept_step;
+    s.kept_cut = s.cut_pending;
+  } else {
+    s.kept_cut = s.kept_cut || s.cut_pending;  // the frame it overwrites had the cut
+  }
+  s.cut_pending = false;
+  s.kept_shown = shown;
+  s.kept_step = s.steps_begun;
+}
+
+}  // namespace draw_detail
+
+using namespace draw_detail;
+
+void draw_set_issuer(std::int64_t id, int handler) {
+  draw_state& s = state();
+  s.issuer = id;
+  s.issuer_handler = static_cast<std::uint8_t>(handler);
+  s.issuer_calls = 0;
+}
+
+void draw_cut() { state().cut_pending = true; }
+
+void draw_present(double fraction) {
+  draw_state& s = state();
+  if (!s.renderer || !s.interpolate || s.in_frame) return;
+  double picture = static_cast<double>(s.kept_step);
+  const frame_calls after{s.deferred, s.deferred_vertices, s.kept_view[0], s.kept_view[1], s.kept_view[2]};
+  if (s.have_previous && !s.kept_cut) {
+    const frame_calls before{s.previous, s.previous_vertices, s.previous_view[0], s.previous_view[1],
+                             s.previous_view[2]};
+    blend_calls(before, after, fraction, s.blended, s.blended_vertices, s.blend_order);
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    picture = lerp(static_cast<double>(s.previous_step), picture, fraction);
+  } else {
+    fraction = 1;
+    s.blended.assign(s.deferred.begin(), s.deferred.end());
+    s.blended_vertices.assign(s.deferred_vertices.begin(), s.deferred_vertices.end());
+  }
+  struct {
+    bool capturing, in_gui, additive;
+    double view_x, view_y, view_angle;
+  } const before{s.capturing, s.in_gui, s.additive, s.view_x, s.view_y, s.view_angle};
+  const text_style style = current_text_style();
+  s.capturing = true;
+  s.presenting = true;
+  SDL_SetRenderTarget(s.renderer, nullptr);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  for (const draw_op& op : s.blended) {
+    s.view_x = op.view_x;
+    s.view_y = op.view_y;
+    s.view_angle = op.view_angle;
+    s.in_gui = op.in_gui;
+    s.additive = op.additive;
+    replay(op, s.blended_vertices, s.deferred_text);
+  }
+  s.presenting = false;
+  s.capturing = before.capturing;
+  s.view_x = before.view_x;
+  s.view_y = before.view_y;
+  s.view_angle = before.view_angle;
+  s.in_gui = before.in_gui;
+  s.additive = before.additive;
+  set_text_style(style);
+  if (s.window) SDL_RenderPresent(s.renderer);
+  log_present(fraction, picture);
+}
+
+double draw_refresh_rate() {
+  if (const char* hz = std::getenv("ZB_REFRESH_HZ"); hz && std::atof(hz) > 0) return std::atof(hz);
+  draw_state& s = state();
+  SDL_DisplayMode mode;
+  if (s.window && SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+}  // namespace zb
