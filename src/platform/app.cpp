@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -438,6 +439,12 @@ bool session::init(std::string* error) {
     return false;
   }
 
+  // Headless, ZB_REFRESH_HZ models a display of that rate: each run_frame is one of its
+  // refreshes, drawn between steps into the drawing surface (checks that this changes nothing).
+  if (const char* hz = std::getenv("ZB_REFRESH_HZ"); hz && options_.headless && std::atof(hz) > 0) {
+    options_.headless_refreshes = true;
+    modelled_refresh_ = 1 / std::atof(hz);
+  }
   draw_config dc;
   dc.headless = options_.headless;
   dc.direct = !options_.headless || options_.headless_refreshes;
@@ -525,6 +532,11 @@ void session::run_frame() {
     }
     ++steps_unshown_;
     clock_.stepped(1.0 / std::max(world_.room_speed, 1.0), run_steps());
+    return;
+  }
+  if (interpolating_ && modelled_refresh_ > 0) {
+    run_refresh(modelled_time_);
+    modelled_time_ += modelled_refresh_;
     return;
   }
   run_steps();

@@ -74,8 +74,8 @@ class session {
   session(app_options options, game_hooks hooks);
   ~session();
   bool init(std::string* error);
-  // One whole frame, paced in wall time unless headless; in a window with pictures between
-  // steps, one display refresh (the steps due by then, then the picture).
+  // One whole frame, paced in wall time unless headless (in a window, the display's refreshes
+  // until it falls due, then the frame); headless with ZB_REFRESH_HZ, one modelled refresh.
   void run_frame();
   // One display refresh at wall time `now` (seconds; the first call's time starts the clock):
   // runs the steps that fell due, then draws the picture between the last two.
@@ -124,7 +124,8 @@ class session {
   bool clock_started_ = false;
   double last_present_ = 0;
   int drawn_room_ = -1;
-  int steps_unshown_ = 0;  // steps run since the last refresh's picture
+  int steps_unshown_ = 0;
+  double modelled_refresh_ = 0, modelled_time_ = 0;  // headless ZB_REFRESH_HZ: seconds a refresh  // steps run since the last refresh's picture
   std::vector<double> frame_times_;
   double last_fps_recorded_ = -1;
   bool screenshot_written_ = false;
