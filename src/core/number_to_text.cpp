@@ -1,6 +1,8 @@
 #include "core/number_to_text.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace zb {
@@ -8,18 +10,26 @@ namespace zb {
 std::string number_to_text(double value) {
   // Scores are whole and non-negative; anything else is shown by its whole part, sign kept.
   const bool negative = value < 0;
-  // Printed from the double itself: a saved best score may lie beyond any integer type.
-  char buffer[400];
   const double whole = std::isfinite(value) ? std::floor(std::fabs(value)) : 0;
-  std::snprintf(buffer, sizeof buffer, "%.0f", whole);
-  const std::string digits = buffer;
-  std::string out;
-  out.reserve(digits.size() + digits.size() / 3 + 1);
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
+  // Printed from the double itself: a saved best score may lie beyond any integer type. Below
+  // 2^64 the whole number converts exactly, and printing it as an integer is far cheaper than
+  // printf's exact decimal expansion (the score is drawn every frame).
+  char buffer[400];
+  std::size_t length = 0;
+  if (whole < 18446744073709551616.0) {
+    length = static_cast<std::size_t>(
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(whole)).ptr - buffer);
+  } else {
+    length = static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.0f", whole));
   }
-  return negative ? "-" + out : out;
+  std::string out;
+  out.reserve(length + length / 3 + 2);
+  if (negative) out.push_back('-');
+  for (std::size_t i = 0; i < length; ++i) {
+    if (i > 0 && (length - i) % 3 == 0) out.push_back(',');
+    out.push_back(buffer[i]);
+  }
+  return out;
 }
 
 }  // namespace zb

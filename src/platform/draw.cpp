@@ -21,10 +21,7 @@
 namespace zb {
 namespace draw_detail {
 
-draw_state& state() {
-  static draw_state s;
-  return s;
-}
+constinit draw_state the_state{};
 
 void bind_target(double& offset_x, double& offset_y) {
   draw_state& s = state();

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <span>
 
 #include "platform/draw.h"
 #include "platform/draw_internal.h"
@@ -37,6 +39,9 @@ struct baked_font {
   std::vector<unsigned char> coverage;
   SDL_Texture* texture = nullptr;
   double ascent = 0, line_height = 0;
+  // The kerning of each pair of slots in pixels, looked up in the font the first time a pair
+  // meets: a text's width is asked for every frame, and the font's own lookup is a search.
+  std::vector<float> kerning;  // slot_count * slot_count; NaN until looked up
 };
 
 std::vector<std::unique_ptr<baked_font>> attached;
@@ -64,6 +69,7 @@ bool bake(baked_font& b) {
   b.line_height = (ascent - descent + gap) * b.scale;
   for (int i = 0; i < ascii_count; ++i) b.glyph[i] = stbtt_FindGlyphIndex(&b.info, first_ascii + i);
   b.glyph[apostrophe_slot] = stbtt_FindGlyphIndex(&b.info, apostrophe);
+  b.kerning.assign(std::size_t(slot_count) * slot_count, std::numeric_limits<float>::quiet_NaN());
 
   stbtt_pack_range ranges[2] = {};
   ranges[0].font_size = size;
@@ -127,9 +133,24 @@ SDL_Texture* texture_of(baked_font& b) {
   return b.texture;
 }
 
+// A text split into lines of atlas slots, in buffers reused from call to call: text is measured
+// and drawn many times a frame, and nothing here calls back into text drawing.
+struct text_lines {
+  std::vector<int> slots;
+  std::vector<std::size_t> ends;  // where each line's slots end
+  std::size_t size() const { return ends.size(); }
+  std::span<const int> line(std::size_t n) const {
+    const std::size_t begin = n == 0 ? 0 : ends[n - 1];
+    return std::span<const int>(slots).subspan(begin, ends[n] - begin);
+  }
+};
+
 // Splits text into lines of atlas slots: '#' or a newline breaks, "\#" is a '#'.
-std::vector<std::vector<int>> layout_lines(std::string_view text) {
-  std::vector<std::vector<int>> lines(1);
+const text_lines& layout_lines(std::string_view text) {
+  static text_lines lines;
+  lines.slots.clear();
+  lines.ends.clear();
+  auto add = [](int slot) { lines.slots.push_back(slot); };
   for (std::size_t i = 0; i < text.size();) {
     auto c = static_cast<unsigned char>(text[i]);
     char32_t cp = c;
@@ -149,36 +170,40 @@ std::vector<std::vector<int>> layout_lines(std::string_view text) {
     }
     i += length;
     if (cp == '\\' && i < text.size() && text[i] == '#') {
-      lines.back().push_back('#' - first_ascii);
+      add('#' - first_ascii);
       ++i;
     } else if (cp == '#' || cp == '\n') {
-      lines.emplace_back();
+      lines.ends.push_back(lines.slots.size());
     } else if (cp >= first_ascii && cp < first_ascii + ascii_count) {
-      lines.back().push_back(static_cast<int>(cp - first_ascii));
+      add(static_cast<int>(cp - first_ascii));
     } else if (cp == apostrophe) {
-      lines.back().push_back(apostrophe_slot);
+      add(apostrophe_slot);
     } else if (cp != '\r') {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
       debug_log_once(std::string("font-no-glyph:") + code,
                      std::string("text has the character ") + code + " that no font carries; drawing '?'");
-      lines.back().push_back(question_slot);
+      add(question_slot);
     }
   }
+  lines.ends.push_back(lines.slots.size());
   return lines;
 }
 
 double box_size() { return current_font ? current_font->size : 24; }
 
-double advance(const baked_font* b, int slot, int next_slot) {
+double advance(baked_font* b, int slot, int next_slot) {
   if (!b) return box_size() * 0.5;
   double a = b->chars[slot].xadvance;
-  if (next_slot >= 0)
-    a += b->scale * stbtt_GetGlyphKernAdvance(&b->info, b->glyph[slot], b->glyph[next_slot]);
+  if (next_slot >= 0) {
+    float& kern = b->kerning[std::size_t(slot) * slot_count + next_slot];
+    if (std::isnan(kern)) kern = b->scale * stbtt_GetGlyphKernAdvance(&b->info, b->glyph[slot], b->glyph[next_slot]);
+    a += kern;
+  }
   return a;
 }
 
-double line_width(const baked_font* b, const std::vector<int>& line) {
+double line_width(baked_font* b, std::span<const int> line) {
   double w = 0;
   for (std::size_t i = 0; i < line.size(); ++i)
     w += advance(b, line[i], i + 1 < line.size() ? line[i + 1] : -1);
@@ -213,9 +238,10 @@ void draw_set_halign(halign h) { current_h = h; }
 void draw_set_valign(valign v) { current_v = v; }
 
 double string_width(std::string_view text) {
-  const baked_font* b = baked_of(current_font);
+  baked_font* b = baked_of(current_font);
   double widest = 0;
-  for (const auto& line : layout_lines(text)) widest = std::max(widest, line_width(b, line));
+  const text_lines& lines = layout_lines(text);
+  for (std::size_t n = 0; n < lines.size(); ++n) widest = std::max(widest, line_width(b, lines.line(n)));
   return widest;
 }
 
@@ -254,13 +280,16 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
   placement at(px, py, xscale, yscale, turn);
   SDL_Color c = to_sdl(b ? color : rgb{255, 0, 255}, alpha);
 
-  auto lines = layout_lines(text);
+  const text_lines& lines = layout_lines(text);
   double lh = line_height(b);
   double top = current_v == valign::top      ? 0
                : current_v == valign::middle ? -lh * lines.size() / 2
                                              : -lh * lines.size();
-  std::vector<SDL_Vertex> v;
-  std::vector<int> indices;
+  // Reused from call to call, so a steady frame allocates nothing for its text.
+  static std::vector<SDL_Vertex> v;
+  static std::vector<int> indices;
+  v.clear();
+  indices.clear();
   auto quad = [&](double l, double t, double r, double bt, float u0, float v0, float u1, float v1) {
     int base = static_cast<int>(v.size());
     v.push_back({at.at(l, t), c, {u0, v0}});
@@ -270,7 +299,7 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   };
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    const auto& line = lines[n];
+    const std::span<const int> line = lines.line(n);
     double w = line_width(b, line);
     double pen = current_h == halign::left ? 0 : current_h == halign::center ? -w / 2 : -w;
     double line_top = top + lh * n;

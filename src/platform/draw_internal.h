@@ -150,7 +150,10 @@ struct draw_state {
   int render_w = 1280, render_h = 720;
 };
 
-draw_state& state();
+// One drawing state for the process; a plain global so that the many calls a frame makes reach
+// it without a function call or a guard check.
+extern constinit draw_state the_state;
+inline draw_state& state() { return the_state; }
 
 // True when a draw call should do any work: a renderer exists and this frame is captured, or
 // the call draws into a surface, a picture the game keeps and reads later.

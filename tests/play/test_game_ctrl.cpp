@@ -28,7 +28,11 @@ TEST(number_to_text, puts_a_comma_before_every_group_of_three_digits) {
   for (const row r : {row{0, "0"}, row{100, "100"}, row{999, "999"}, row{1000, "1,000"}, row{25000, "25,000"},
                       row{1234567, "1,234,567"}, row{1000000000, "1,000,000,000"},
                       // a best score beyond 64 bits, as a damaged save may hold
-                      row{1e20, "100,000,000,000,000,000,000"}})
+                      row{1e20, "100,000,000,000,000,000,000"},
+                      // both sides of the largest whole number that fits 64 bits
+                      row{18446744073709549568.0, "18,446,744,073,709,549,568"},
+                      row{18446744073709551616.0, "18,446,744,073,709,551,616"},
+                      row{-1234.5, "-1,234"}, row{-0.5, "-0"}})
     EXPECT_EQ(number_to_text(r.value), r.text);
 }
 
