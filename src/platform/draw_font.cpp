@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -36,7 +37,8 @@ struct baked_font {
   int glyph[slot_count] = {};  // glyph indices, for kerning
   stbtt_packedchar chars[slot_count] = {};
   int atlas_w = 0, atlas_h = 0;
-  std::vector<unsigned char> coverage;
+  std::vector<stbrp_rect> rects;           // each slot's place in the atlas
+  std::vector<unsigned char> coverage;     // drawn when the texture is first made
   SDL_Texture* texture = nullptr;
   double ascent = 0, line_height = 0;
   // The kerning of each pair of slots in pixels, looked up in the font the first time a pair
@@ -48,6 +50,81 @@ std::vector<std::unique_ptr<baked_font>> attached;
 font_ref current_font = nullptr;
 halign current_h = halign::left;
 valign current_v = valign::top;
+
+void set_ranges(baked_font& b, stbtt_packedchar* chars, stbtt_pack_range (&ranges)[2]) {
+  const float size = static_cast<float>(b.owner->size);
+  ranges[0] = {};
+  ranges[0].font_size = size;
+  ranges[0].first_unicode_codepoint_in_range = first_ascii;
+  ranges[0].num_chars = ascii_count;
+  ranges[0].chardata_for_range = chars;
+  ranges[1] = {};
+  ranges[1].font_size = size;
+  ranges[1].first_unicode_codepoint_in_range = static_cast<int>(apostrophe);
+  ranges[1].num_chars = 1;
+  ranges[1].chardata_for_range = chars + apostrophe_slot;
+}
+
+// Packs the glyphs into a w x h atlas and fills in their metrics as stb_truetype's drawing into
+// the packed places would (one sample a pixel, one pixel of padding); false when they do not fit.
+bool pack_atlas(baked_font& b, int w, int h) {
+  stbtt_pack_range ranges[2];
+  set_ranges(b, b.chars, ranges);
+  stbtt_pack_context pack;
+  if (!stbtt_PackBegin(&pack, nullptr, w, h, 0, 1, nullptr)) return false;
+  b.rects.assign(slot_count, stbrp_rect{});
+  const int n = stbtt_PackFontRangesGatherRects(&pack, &b.info, ranges, 2, b.rects.data());
+  stbtt_PackFontRangesPackRects(&pack, b.rects.data(), n);
+  stbtt_PackEnd(&pack);
+  int k = 0;
+  for (const stbtt_pack_range& range : ranges) {
+    const float scale = stbtt_ScaleForPixelHeight(&b.info, range.font_size);
+    int missing_glyph = -1;
+    for (int j = 0; j < range.num_chars; ++j, ++k) {
+      stbrp_rect r = b.rects[std::size_t(k)];
+      stbtt_packedchar& bc = range.chardata_for_range[j];
+      if (r.was_packed && r.w != 0 && r.h != 0) {
+        const int glyph = stbtt_FindGlyphIndex(&b.info, range.first_unicode_codepoint_in_range + j);
+        r.x += 1, r.y += 1, r.w -= 1, r.h -= 1;  // the padding, on the left and top
+        int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&b.info, glyph, &advance, &lsb);
+        stbtt_GetGlyphBitmapBox(&b.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        bc.x0 = static_cast<unsigned short>(r.x);
+        bc.y0 = static_cast<unsigned short>(r.y);
+        bc.x1 = static_cast<unsigned short>(r.x + r.w);
+        bc.y1 = static_cast<unsigned short>(r.y + r.h);
+        bc.xadvance = scale * advance;
+        bc.xoff = static_cast<float>(x0);
+        bc.yoff = static_cast<float>(y0);
+        bc.xoff2 = static_cast<float>(x0 + r.w);
+        bc.yoff2 = static_cast<float>(y0 + r.h);
+        if (glyph == 0) missing_glyph = j;
+      } else if (r.was_packed && r.w == 0 && r.h == 0 && missing_glyph >= 0) {
+        bc = range.chardata_for_range[missing_glyph];
+      } else {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Draws the glyphs into their packed places.
+void draw_atlas(baked_font& b) {
+  b.coverage.assign(std::size_t(b.atlas_w) * b.atlas_h, 0);
+  stbtt_packedchar drawn[slot_count] = {};
+  stbtt_pack_range ranges[2];
+  set_ranges(b, drawn, ranges);
+  for (stbtt_pack_range& range : ranges) range.h_oversample = range.v_oversample = 1;
+  std::vector<stbrp_rect> rects = b.rects;
+  stbtt_pack_context pack;
+  if (!stbtt_PackBegin(&pack, b.coverage.data(), b.atlas_w, b.atlas_h, 0, 1, nullptr)) return;
+  stbtt_PackFontRangesRenderIntoRects(&pack, &b.info, ranges, 2, rects.data());
+  stbtt_PackEnd(&pack);
+  if (std::memcmp(drawn, b.chars, sizeof drawn) != 0)
+    debug_log_once("font-metrics:" + b.owner->name,
+                   "font '" + b.owner->name + "': its drawn glyphs differ from the metrics measured");
+}
 
 bool bake(baked_font& b) {
   const font_asset& f = *b.owner;
@@ -71,23 +148,12 @@ bool bake(baked_font& b) {
   b.glyph[apostrophe_slot] = stbtt_FindGlyphIndex(&b.info, apostrophe);
   b.kerning.assign(std::size_t(slot_count) * slot_count, std::numeric_limits<float>::quiet_NaN());
 
-  stbtt_pack_range ranges[2] = {};
-  ranges[0].font_size = size;
-  ranges[0].first_unicode_codepoint_in_range = first_ascii;
-  ranges[0].num_chars = ascii_count;
-  ranges[0].chardata_for_range = b.chars;
-  ranges[1].font_size = size;
-  ranges[1].first_unicode_codepoint_in_range = static_cast<int>(apostrophe);
-  ranges[1].num_chars = 1;
-  ranges[1].chardata_for_range = b.chars + apostrophe_slot;
+  // The atlas is packed here, which is cheap and gives every glyph's metrics; its glyphs are
+  // drawn only when a texture is first made of it (draw_atlas), so a run that only measures
+  // text never rasterises.
   // The smallest square-ish atlas that holds every glyph.
   for (int w = 256, h = 256; w <= 4096; (w == h ? w : h) *= 2) {
-    b.coverage.assign(std::size_t(w) * h, 0);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, b.coverage.data(), w, h, 0, 1, nullptr)) break;
-    int packed = stbtt_PackFontRanges(&pack, b.ttf.data(), 0, ranges, 2);
-    stbtt_PackEnd(&pack);
-    if (packed) {
+    if (pack_atlas(b, w, h)) {
       b.atlas_w = w;
       b.atlas_h = h;
       return true;
@@ -112,6 +178,7 @@ baked_font* baked_of(font_ref font) {
   if (b->revision != f->revision) {
     if (b->texture) SDL_DestroyTexture(b->texture);
     b->texture = nullptr;
+    b->coverage.clear();
     b->revision = f->revision;
     b->failed = !bake(*b);
   }
@@ -120,6 +187,7 @@ baked_font* baked_of(font_ref font) {
 
 SDL_Texture* texture_of(baked_font& b) {
   if (b.texture || !state().renderer) return b.texture;
+  if (b.coverage.empty()) draw_atlas(b);
   std::vector<std::uint32_t> rgba(b.coverage.size());
   for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (std::uint32_t(b.coverage[i]) << 24);
   b.texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,

@@ -334,6 +334,35 @@ bounds lit(const picture& p) {
   return b;
 }
 
+// Glyphs are measured when a font is first used and drawn into its atlas only when text is first
+// drawn: what was measured must be where the drawn glyphs are, for the game's fonts too (CFF
+// outlines among them), or text would sit off its measured box.
+TEST_F(draw, text_measured_before_its_atlas_is_drawn_matches_it) {
+  std::vector<std::filesystem::path> fonts;
+  if (has_font()) fonts.push_back(system_font);
+  for (const auto& entry : std::filesystem::directory_iterator(fixture / ".." / ".." / ".." / "assets" / "fonts"))
+    if (entry.path().extension() == ".otf" || entry.path().extension() == ".ttf") fonts.push_back(entry.path());
+  const char* text = "AVATAR Wg'j, \xE2\x80\x99#~{|}";
+  for (const auto& file : fonts) {
+    SCOPED_TRACE(file.string());
+    std::filesystem::copy_file(file, folder / "fonts" / "test.ttf", std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    ASSERT_TRUE(assets_load(folder.path(), &error)) << error;
+    draw_set_font(font("fnt_test"));
+    const double width = string_width(text), height = string_height(text);
+    debug_log_capture(true);
+    draw_begin_frame(true);
+    draw_text(10, 10, text, c_white, 1);
+    draw_end_frame();
+    EXPECT_GT(lit(shot()).right, 10) << "the text was drawn";
+    EXPECT_EQ(debug_log_captured().find("differ"), std::string_view::npos) << debug_log_captured();
+    debug_log_capture(false);
+    EXPECT_EQ(string_width(text), width);
+    EXPECT_EQ(string_height(text), height);
+  }
+  EXPECT_GE(fonts.size(), 4u) << "the game's own fonts were tried";
+}
+
 TEST_F(draw, text_is_drawn_inside_its_measured_box_by_alignment) {
   if (!has_font()) GTEST_SKIP() << "needs " << system_font;
   struct align_case {
