@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <compare>
 #include <limits>
 #include <utility>
 
@@ -181,8 +182,13 @@ void world::run_draw() {
   draw_order_.clear();
   for (const auto& p : instances_)
     if (p->active() && p->visible) draw_order_.push_back(p.get());
-  std::stable_sort(draw_order_.begin(), draw_order_.end(),
-                   [](const instance* a, const instance* b) { return a->depth > b->depth; });
+  // Deeper first, ties in creation order: the order a stable sort of the creation-ordered list
+  // gives, without its merge buffer every frame. The depths compare in a total order (-0 as 0),
+  // so a NaN depth cannot break the sort.
+  std::sort(draw_order_.begin(), draw_order_.end(), [](const instance* a, const instance* b) {
+    const auto c = std::strong_order(a->depth + 0.0, b->depth + 0.0);
+    return c != 0 ? c > 0 : a->order_ < b->order_;
+  });
   // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
   for (instance* i : draw_order_)
     if (i->active() && i->handles(ev_pre_draw)) draw_set_issuer(i->id, 0), i->on_pre_draw();
