@@ -707,18 +707,30 @@ void session::write_trace() {
       return std::string_view(a->name) < std::string_view(b->name);
     });
     trace_counted_keys_.assign(trace_counted_.size(), {});
+    trace_counts_.clear();  // the counts' text is rebuilt with the new keys
     for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
       json_append_string(trace_counted_keys_[n], trace_counted_[n]->name);
       trace_counted_keys_[n] += ':';
     }
   }
-  out += "{\"counts\":{";
+  // The counts change seldom: their text is rebuilt only when one of them has.
+  bool counts_changed = trace_counts_.size() != trace_counted_.size();
+  trace_counts_.resize(trace_counted_.size());
   for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
-    if (n > 0) out += ',';
-    out += trace_counted_keys_[n];
-    json_append_integer(out, world_.count_live(*trace_counted_[n]));
+    const int count = world_.count_live(*trace_counted_[n]);
+    if (count != trace_counts_[n]) counts_changed = true;
+    trace_counts_[n] = count;
   }
-  out += "},\"frame\":";
+  if (counts_changed) {
+    trace_counts_text_ = "{\"counts\":{";
+    for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
+      if (n > 0) trace_counts_text_ += ',';
+      trace_counts_text_ += trace_counted_keys_[n];
+      json_append_integer(trace_counts_text_, trace_counts_[n]);
+    }
+    trace_counts_text_ += "},\"frame\":";
+  }
+  out += trace_counts_text_;
   json_append_integer(out, world_.frame());
 
   if (!options_.trace_kinds.empty()) {

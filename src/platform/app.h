@@ -113,6 +113,8 @@ class session {
   std::unordered_map<const kind_info*, sorted_fields> trace_instance_fields_;
   std::vector<const kind_info*> trace_counted_;
   std::vector<std::string> trace_counted_keys_;
+  std::vector<int> trace_counts_;   // as last written
+  std::string trace_counts_text_;   // their text, up to the frame's number
   std::size_t trace_kinds_seen_ = 0;
   std::vector<std::string> trace_listed_;
   std::vector<std::string> trace_lists_;

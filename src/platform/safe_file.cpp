@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -308,17 +309,72 @@ bool output_file::open(const fs::path& file) {
 void output_file::write(std::string_view bytes) {
   if (fd_ < 0 || !error_.empty()) return;
   buffer_.append(bytes);
-  if (buffer_.size() >= (std::size_t{1} << 16)) flush();
+  if (buffer_.size() >= (std::size_t{1} << 20)) flush();
 }
 
 void output_file::flush() {
-  if (fd_ >= 0 && error_.empty() && !buffer_.empty() && !write_all(fd_, buffer_)) fail("cannot write", errno);
+  if (fd_ < 0 || !error_.empty() || buffer_.empty()) {
+    buffer_.clear();
+    return;
+  }
+#ifdef __EMSCRIPTEN__
+  if (!write_all(fd_, buffer_)) fail("cannot write", errno);
   buffer_.clear();
+#else
+  wait_for_writer();
+  if (!error_.empty()) {
+    buffer_.clear();
+    return;
+  }
+  if (!writer_.joinable()) {
+    writer_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        changed_.wait(lock, [this] { return busy_ || quitting_; });
+        if (!busy_) return;
+        lock.unlock();
+        const int error = write_all(fd_, handed_) ? 0 : errno;
+        lock.lock();
+        handed_.clear();
+        if (error && !writer_errno_) writer_errno_ = error;
+        busy_ = false;
+        changed_.notify_all();
+      }
+    });
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    handed_.swap(buffer_);
+    busy_ = true;
+  }
+  changed_.notify_all();
+  buffer_.clear();
+#endif
+}
+
+void output_file::wait_for_writer() {
+#ifndef __EMSCRIPTEN__
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (writer_errno_) fail("cannot write", std::exchange(writer_errno_, 0));
+#endif
 }
 
 bool output_file::close() {
   if (fd_ < 0) return error_.empty();
   flush();
+#ifndef __EMSCRIPTEN__
+  wait_for_writer();
+  if (writer_.joinable()) {
+    {
+      const std::lock_guard lock(mutex_);
+      quitting_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+    quitting_ = false;
+  }
+#endif
   if (::close(fd_) != 0) fail("cannot write", errno);
   fd_ = -1;
   return error_.empty();

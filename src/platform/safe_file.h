@@ -15,12 +15,15 @@
 // save's place (a folder, a FIFO, a device, a huge file) is damaged and moved aside unread. The
 // temp file is created fresh, never through a link or a special file left at its name.
 #pragma once
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace zb {
 
@@ -78,10 +81,21 @@ class output_file {
  private:
   void flush();
   void fail(const std::string& what, int error_number);
+  void wait_for_writer();  // until the buffer handed over is written; takes over its error
 
   int fd_ = -1;
   std::filesystem::path file_;
   std::string buffer_, error_;
+#ifndef __EMSCRIPTEN__
+  // Full buffers are written by a thread of the file's own, so a program writing much (a trace
+  // of every frame) does not wait on the disk; one buffer at a time, in order.
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string handed_;  // being written
+  bool busy_ = false, quitting_ = false;
+  int writer_errno_ = 0;
+#endif
 };
 
 // Writes a whole picture or document for the user. A regular file (or a new one) is replaced

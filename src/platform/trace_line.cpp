@@ -2,6 +2,7 @@
 #include "platform/trace_line.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -136,13 +137,20 @@ void sorted_fields::append_object(std::string& out) {
   out += '{';
   bool first = true;
   for (std::size_t k = 0; k < order_.size(); ++k) {
-    const entry& e = entries_[order_[k]];
+    entry& e = entries_[order_[k]];
     // A name given twice keeps the value given last.
     if (k + 1 < order_.size() && entries_[order_[k + 1]].name == e.name) continue;
     if (!first) out += ',';
     first = false;
     out += e.key;
-    if (e.type == kind::number) json_append_number(out, e.number);
+    if (e.type == kind::number) {
+      if (e.printed.empty() || std::bit_cast<std::uint64_t>(e.printed_number) != std::bit_cast<std::uint64_t>(e.number)) {
+        e.printed.clear();
+        json_append_number(e.printed, e.number);
+        e.printed_number = e.number;
+      }
+      out += e.printed;
+    }
     else if (e.type == kind::integer) json_append_integer(out, e.integer);
     else json_append_string(out, e.text);
   }

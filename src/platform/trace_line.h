@@ -38,6 +38,10 @@ class sorted_fields : public trace_writer {
     double number = 0;
     std::int64_t integer = 0;
     std::string text;
+    // The number as last printed: most fields keep their value from frame to frame, and the
+    // shortest-digits printer is the costliest part of a line.
+    double printed_number = 0;
+    std::string printed;
   };
   entry& next(std::string_view name);
 

@@ -75,6 +75,9 @@ void world::destroy(instance& inst) {
   if (inst.destroyed_) return;
   inst.destroyed_ = true;
   any_destroyed_ = true;
+  destroyed_in_.resize(members_.size());
+  for (const kind_info* k = &inst.kind_ref(); k; k = k->parent)
+    if (static_cast<std::size_t>(k->id) < destroyed_in_.size()) ++destroyed_in_[k->id];
   for (tween* t : inst.tweens_) t->running_ = false;  // they die with it
   inst.tweens_.clear();
   inst.on_destroy();
@@ -212,6 +215,7 @@ void world::end_frame() {
     pending_room_ = -1;
     any_destroyed_ = false;
     members_.clear();
+    destroyed_in_.clear();
     instances_.clear();
     by_id_.clear();
     if (on_game_restart) on_game_restart();
@@ -220,6 +224,7 @@ void world::end_frame() {
   }
   if (std::exchange(any_destroyed_, false)) {
     for (auto& list : members_) std::erase_if(list, [](const instance* p) { return p->destroyed_; });
+    destroyed_in_.clear();
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
       if (!p->destroyed_) return false;
       by_id_.erase(p->id);
@@ -238,6 +243,7 @@ void world::change_room(int index) {
   // should act (spawn debris, save) on the way out.
   auto stays = [](const instance* p) { return p->persistent && !p->destroyed_; };
   for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
+  destroyed_in_.clear();
   std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
     if (stays(p.get())) return false;
     by_id_.erase(p->id);
@@ -262,10 +268,8 @@ instance* world::first_of(const kind_info& k) const {
 }
 
 int world::count_live(const kind_info& k) const {
-  int n = 0;
-  for (const instance* p : members(k))
-    if (!p->destroyed_) ++n;
-  return n;
+  const auto id = static_cast<std::size_t>(k.id);
+  return static_cast<int>(members(k).size()) - (id < destroyed_in_.size() ? destroyed_in_[id] : 0);
 }
 
 instance* world::nearest_of(const kind_info& k, double px, double py) const {

@@ -200,6 +200,9 @@ class world {
   // debris costs one check, not hundreds.
   std::vector<std::vector<instance*>> members_;
   bool any_destroyed_ = false;  // since the last end of frame
+  // By kind id: how many of members_ are destroyed and not yet removed, so a count of the live
+  // ones (the trace counts every kind every frame) needs no walk.
+  std::vector<int> destroyed_in_;
   std::unordered_map<std::int64_t, instance*> by_id_;
   std::vector<instance*> draw_order_;
   std::int64_t next_id_ = 100001;

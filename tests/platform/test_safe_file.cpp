@@ -178,5 +178,32 @@ TEST_F(safe_file_test, FailedSaveKeepsTheOldFileReportsOnceAndReturnsFalse) {
   }
 }
 
+// An output file hands its full buffers to a writer of its own: many megabytes written in lines
+// of every size arrive whole and in order, and a failure of the writer is still reported by close.
+TEST(output_file_test, LongOutputArrivesWholeInOrderAndFailuresReachClose) {
+  save_folder folder;
+  const auto path = folder / "long.txt";
+  std::string expected;
+  {
+    output_file out;
+    ASSERT_TRUE(out.open(path));
+    for (int i = 0; i < 60000; ++i) {
+      std::string line = std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x') + "\n";
+      out.write(line);
+      expected += line;
+    }
+    ASSERT_GT(expected.size(), std::size_t{3} << 20) << "several buffers' worth";
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(read_bytes(path), expected);
+
+  output_file full;
+  ASSERT_TRUE(full.open("/dev/full"));
+  full.write(expected);
+  full.write("more");
+  EXPECT_FALSE(full.close());
+  EXPECT_NE(full.error().find("cannot write '/dev/full'"), std::string::npos) << full.error();
+}
+
 }  // namespace
 }  // namespace zb

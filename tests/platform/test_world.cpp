@@ -473,6 +473,18 @@ TEST_F(runtime_rules, queries_over_a_parent_include_its_children) {
   step();
   EXPECT_EQ(trail(), (std::vector<std::string>{"family step", "family step", "member step", "family step",
                                                "member step"}));
+
+  // A destroyed instance leaves the counts of its kind and its ancestors at once, once.
+  instance_destroy(g);
+  instance_destroy(g);
+  EXPECT_EQ(w.count_live(rt_family::kind()), 2);
+  EXPECT_EQ(w.count_live(rt_member::kind()), 1);
+  EXPECT_EQ(w.count_live(rt_grandchild::kind()), 0);
+  w.end_frame();
+  EXPECT_EQ(w.count_live(rt_family::kind()), 2);
+  instance_destroy(m);
+  EXPECT_EQ(w.count_live(rt_family::kind()), 1);
+  EXPECT_EQ(w.count_live(rt_member::kind()), 0);
 }
 
 TEST_F(runtime_rules, a_room_change_keeps_persistent_instances_only) {
