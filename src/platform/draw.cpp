@@ -589,15 +589,26 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
 
 namespace zb {
 
-void draw_window_to_picture(double nx, double ny, double& px, double& py) {
-  draw_detail::draw_state& s = draw_detail::state();
-  int ow = s.width, oh = s.height;
-  if (s.renderer && s.window) SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
-  // The picture is letterboxed: scaled to fit, centred.
-  const double scale = std::min(static_cast<double>(ow) / s.width, static_cast<double>(oh) / s.height);
-  const double left = (ow - s.width * scale) / 2, top = (oh - s.height * scale) / 2;
-  px = (nx * ow - left) / scale;
-  py = (ny * oh - top) / scale;
+letterbox letterbox_of(int picture_w, int picture_h, int out_w, int out_h) {
+  if (picture_w <= 0 || picture_h <= 0 || out_w <= 0 || out_h <= 0) return {1, 0, 0};
+  // As SDL's logical size places it (mouse events go through SDL's mapping, touches through this
+  // one): the full width or height, the other side rounded down to whole pixels and centred.
+  const double fit_w = static_cast<double>(out_w) / picture_w, fit_h = static_cast<double>(out_h) / picture_h;
+  if (fit_w <= fit_h) {
+    const int shown_h = static_cast<int>(std::floor(picture_h * fit_w));
+    return {fit_w, 0, static_cast<double>((out_h - shown_h) / 2)};
+  }
+  const int shown_w = static_cast<int>(std::floor(picture_w * fit_h));
+  return {fit_h, static_cast<double>((out_w - shown_w) / 2), 0};
 }
 
+void draw_window_to_picture(double nx, double ny, double& px, double& py) {
+  draw_detail::draw_state& s = draw_detail::state();
+  // In drawable pixels, which a high-DPI display has more of than the window has points.
+  int ow = s.width, oh = s.height;
+  if (s.renderer && s.window) SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+  const letterbox box = letterbox_of(s.width, s.height, ow, oh);
+  px = (nx * ow - box.left) / box.scale;
+  py = (ny * oh - box.top) / box.scale;
+}
 }  // namespace zb

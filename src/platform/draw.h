@@ -64,6 +64,12 @@ void draw_display_size(int& width, int& height);  // the display (phones: the sc
 // Pretends the display has this size (tests, and simulated phones); 0 x 0 asks the system again.
 void draw_set_display_size(int width, int height);
 void draw_resize_render_surface(int width, int height);  // phones' surface sizing
+// Where the picture lies in a window's drawable area of out_w x out_h pixels: scaled to fit whole
+// with its shape kept, centred between black bars.
+struct letterbox {
+  double scale, left, top;
+};
+letterbox letterbox_of(int picture_w, int picture_h, int out_w, int out_h);
 // Maps a point given as a fraction of the window (touch events) to picture pixels, through the
 // letterbox.
 void draw_window_to_picture(double nx, double ny, double& px, double& py);
