@@ -8,6 +8,7 @@
 // picture, so screenshots and surface_copy_screen read it at any time.
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -203,6 +204,19 @@ SDL_Texture* make_target(SDL_Renderer* r, int w, int h) {
   return t;
 }
 
+// A first window larger than the screen's free area (a small laptop's) would open cut off: it
+// opens smaller, with the picture's shape.
+void fit_to_display(int& w, int& h) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  // Room for the window manager's frame and title bar.
+  const int room_w = usable.w - 16, room_h = usable.h - 48;
+  if (w <= room_w && h <= room_h) return;
+  const letterbox box = letterbox_of(w, h, std::max(room_w, 160), std::max(room_h, 90));
+  w = static_cast<int>(w * box.scale);
+  h = static_cast<int>(h * box.scale);
+}
+
 bool fail(std::string* error, const std::string& message) {
   debug_log(message);
   if (error) *error = message;
@@ -261,8 +275,10 @@ bool draw_init(const draw_config& config, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
     s.video_started = true;
-    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
-                                s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int window_w = s.width, window_h = s.height;
+    fit_to_display(window_w, window_h);
+    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_w,
+                                window_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) return fail(error, std::string("cannot open the window: ") + SDL_GetError());
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
