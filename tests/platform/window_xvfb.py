@@ -37,7 +37,7 @@ def run(env, *args):
     return subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=20).stdout
 
 
-def wait_for(what, check, seconds=10):
+def wait_for(what, check, seconds=20):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = check()
@@ -100,7 +100,8 @@ def white(px):
 
 
 def check_picture(name, pic):
-    """The water's left, right and bottom edges sit where the letterbox puts them."""
+    """The water's left, right and bottom edges sit where the letterbox puts them: None, or what is
+    wrong."""
     w, h = pic.w, pic.h
     s, left, top = letterbox(w, h)
     y = int(top + 650 * s)  # a row through the water, clear of the surface line
@@ -108,18 +109,19 @@ def check_picture(name, pic):
     cx = int(left + 640 * s)
     ys = [yy for yy in range(h) if white(pic.at(cx, yy))]
     if not xs or not ys:
-        fail("%s: no water in the window at row %d / column %d" % (name, y, cx))
+        return "%s: no water in the window at row %d / column %d" % (name, y, cx)
     want = (left + WATER[0] * s, left + WATER[2] * s, top + WATER[3] * s)
     got = (xs[0], xs[-1] + 1, ys[-1] + 1)
-    print("  %-12s window %4d x %-4d  water left %6.1f / %4d  right %6.1f / %4d  bottom %6.1f / %4d" % (
-        name, w, h, want[0], got[0], want[1], got[1], want[2], got[2]))
     slack = 2 + s
     for what, a, b in zip(("left", "right", "bottom"), want, got):
         if abs(a - b) > slack:
-            fail("%s: the water's %s edge is at %d, the letterbox puts it at %.1f" % (name, what, b, a))
+            return "%s: the water's %s edge is at %d, the letterbox puts it at %.1f" % (name, what, b, a)
     # Below the picture (a tall window) the bar is black, not a stretched picture.
     if top >= 4 and any(not max(pic.at(x, h - 2)) < 40 for x in range(0, w, 7)):
-        fail("%s: the bar under the picture is not black" % name)
+        return "%s: the bar under the picture is not black" % name
+    print("  %-12s window %4d x %-4d  water left %6.1f / %4d  right %6.1f / %4d  bottom %6.1f / %4d" % (
+        name, w, h, want[0], got[0], want[1], got[1], want[2], got[2]))
+    return None
 
 
 def last_room(trace):
@@ -167,15 +169,22 @@ def main():
                                        "ro_menu", "--trace", trace], env=env, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL))
         win = wait_for("the game's window", lambda: run(env, "xdotool", "search", "--name", "^Zog Bim$").split())[0]
-        wait_for("the menu's buttons", lambda: last_room(trace)[1] > 60)
+        shown = time.monotonic()
 
         def look(name, size):
             wait_for("the window to be %s" % (size,), lambda: geometry(env, win) == size if size else True)
-            time.sleep(0.25)  # a few frames at the new size
-            pic = grab(env, win)
+            # The game draws at the new size within a few frames; a loaded machine may take longer.
+            end = time.monotonic() + 10
+            while True:
+                time.sleep(0.1)
+                pic = grab(env, win)
+                wrong = check_picture(name, pic)
+                if not wrong or time.monotonic() > end:
+                    break
             if shots:
                 pic.save_png(os.path.join(shots, "window_%s.png" % name))
-            check_picture(name, pic)
+            if wrong:
+                fail(wrong)
             return pic.w, pic.h
 
         print("the window under Xvfb %d x %d with openbox" % SCREEN)
@@ -194,11 +203,15 @@ def main():
         wait_for("the window to come back", lambda: geometry(env, win) == (1280, 720))
         run(env, "xdotool", "windowsize", win, "900", "800")
         w, h = look("tall", (900, 800))
-        # A click at the settings button's place in the picture, through the letterbox.
+        # A click at the settings button's place in the picture, through the letterbox, once the
+        # menu's buttons have grown in (80 frames).
+        time.sleep(max(0.0, shown + 2.5 - time.monotonic()))
         s, left, top = letterbox(w, h)
         bx, by = int(left + SETTINGS_BUTTON[0] * s), int(top + SETTINGS_BUTTON[1] * s)
         run(env, "xdotool", "mousemove", "--window", win, str(bx), str(by), "click", "1")
-        wait_for("the settings to open after a click at %d, %d" % (bx, by), lambda: last_room(trace)[0] == "ro_settings")
+        # The trace reaches its file in blocks: give it time on a loaded machine.
+        wait_for("the settings to open after a click at %d, %d" % (bx, by),
+                 lambda: last_room(trace)[0] == "ro_settings", seconds=40)
         print("  a click at window %d, %d (the settings button through the letterbox) opened the settings" % (bx, by))
     finally:
         for p in reversed(procs):
