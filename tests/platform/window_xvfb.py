@@ -83,7 +83,9 @@ class Picture:
 
 
 def grab(env, win):
-    return Picture(subprocess.run(["xwd", "-silent", "-id", win], env=env, capture_output=True, timeout=20).stdout)
+    """The window's picture, or None while it cannot be read (not mapped yet)."""
+    data = subprocess.run(["xwd", "-silent", "-id", win], env=env, capture_output=True, timeout=20).stdout
+    return Picture(data) if len(data) > 100 else None
 
 
 def letterbox(w, h):
@@ -152,23 +154,87 @@ def main():
     procs = []
     try:
         r, w = os.pipe()
+        x_log = open(os.path.join(tmp, "xvfb.log"), "w+")
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
-                                 "tcp"], pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 "tcp", "-noreset"], pass_fds=[w], stdout=subprocess.DEVNULL, stderr=x_log)
         procs.append(xvfb)
         os.close(w)
-        display = os.read(r, 16).decode().strip()
+        # The number and its newline come in two writes; closing the pipe between them ends the server.
+        display = b""
+        while not display.endswith(b"\n"):
+            part = os.read(r, 16)
+            if not part:
+                break
+            display += part
+        display = display.decode().strip()
         os.close(r)
         if not display:
             fail("Xvfb did not start")
         env = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy")
         env.pop("WAYLAND_DISPLAY", None)
-        env.pop("SDL_VIDEODRIVER", None)
-        procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        env["SDL_VIDEODRIVER"] = "x11"  # never SDL's offscreen stand-in, which no one can see
+        # -noreset: SDL's probe of the display closes its connection, and a server left without
+        # clients would reset under the game's next one. The game starts once openbox manages the
+        # screen, or its window might be mapped before there is a window manager.
+        # The server names its display a moment before every client can connect.
+        def display_up():
+            if xvfb.poll() is not None:
+                x_log.seek(0)
+                fail("Xvfb :%s ended (%d):\n%s" % (display, xvfb.returncode, x_log.read()))
+            return run(env, "xdotool", "getdisplaygeometry").strip() == "%d %d" % SCREEN
+
+        wait_for("the X display :%s" % display, display_up)
+        wm_log = open(os.path.join(tmp, "openbox.log"), "w+")
+        wm = subprocess.Popen(["openbox"], env=env, stdout=wm_log, stderr=subprocess.STDOUT)
+        procs.append(wm)
+
+        def wm_running():
+            if wm.poll() is not None:
+                wm_log.seek(0)
+                fail("openbox ended (%d):\n%s" % (wm.returncode, wm_log.read()))
+            return "openbox" in run(env, "wmctrl", "-m").lower()
+
+        wait_for("openbox", wm_running)
         trace = os.path.join(tmp, "trace.jsonl")
-        procs.append(subprocess.Popen([game, "--seed", "1", "--save-dir", os.path.join(tmp, "save"), "--start-room",
-                                       "ro_menu", "--trace", trace], env=env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL))
-        win = wait_for("the game's window", lambda: run(env, "xdotool", "search", "--name", "^Zog Bim$").split())[0]
+        log = open(os.path.join(tmp, "game.log"), "w+")
+
+        def start_game():
+            shutil.rmtree(os.path.join(tmp, "save"), ignore_errors=True)
+            if os.path.exists(trace):
+                os.remove(trace)
+            log.seek(0)
+            log.truncate()
+            p = subprocess.Popen([game, "--seed", "1", "--save-dir", os.path.join(tmp, "save"), "--start-room",
+                                  "ro_menu", "--trace", trace], env=env, stdout=log, stderr=subprocess.STDOUT)
+            procs.append(p)
+            return p
+
+        def game_window(player):
+            if player.poll() is not None:
+                log.seek(0)
+                fail("the game ended (%d) before it showed a window:\n%s" % (player.returncode, log.read()))
+            return run(env, "xdotool", "search", "--onlyvisible", "--name", "^Zog Bim$").split()
+
+        for attempt in (1, 2):
+            player = start_game()
+            end = time.monotonic() + 20
+            while not game_window(player) and time.monotonic() < end:
+                time.sleep(0.05)
+            if game_window(player):
+                break
+            log.seek(0)
+            wm_log.seek(0)
+            why = "no window of the game is shown (windows named so: %s; openbox %s); its log:\n%s\nopenbox:\n%s" % (
+                run(env, "xdotool", "search", "--name", "Zog").split(),
+                "running" if wm.poll() is None else "ended", log.read(), wm_log.read())
+            if attempt == 2:
+                fail(why)
+            # Seen about once in twenty runs on a loaded machine: SDL waits for a map that the
+            # window manager, itself just started, never makes.
+            print("  " + why.splitlines()[0] + "; starting the game again")
+            player.kill()
+            player.wait()
+        win = game_window(player)[0]
         shown = time.monotonic()
 
         def look(name, size):
@@ -178,10 +244,10 @@ def main():
             while True:
                 time.sleep(0.1)
                 pic = grab(env, win)
-                wrong = check_picture(name, pic)
+                wrong = check_picture(name, pic) if pic else "%s: the window cannot be read" % name
                 if not wrong or time.monotonic() > end:
                     break
-            if shots:
+            if shots and pic:
                 pic.save_png(os.path.join(shots, "window_%s.png" % name))
             if wrong:
                 fail(wrong)
@@ -189,10 +255,9 @@ def main():
 
         print("the window under Xvfb %d x %d with openbox" % SCREEN)
         look("start", (1280, 720))
-        run(env, "xdotool", "windowactivate", "--sync", win)
-        run(env, "xdotool", "key", "--window", win, "F11")
+        run(env, "xdotool", "windowactivate", "--sync", win, "key", "F11")
         look("fullscreen", SCREEN)
-        run(env, "xdotool", "key", "--window", win, "F11")
+        run(env, "xdotool", "windowactivate", "--sync", win, "key", "F11")
         look("windowed", (1280, 720))
         # Maximised as a player would by the title bar's button: the window manager's own state.
         run(env, "wmctrl", "-i", "-r", win, "-b", "add,maximized_vert,maximized_horz")
