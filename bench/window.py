@@ -4,7 +4,9 @@
   bench/window.py headless [--runs N]   the active workload headless, with and without --trace
   bench/window.py window   [--runs N]   CPU per frame in a window under Xvfb, against bare_window
   bench/window.py startup  [--runs N]   start to first picture, against bare_window
-  bench/window.py pacing   [--seconds S] steps per minute and repeated refreshes of a 60 Hz display
+  bench/window.py pacing   [--seconds S] [--hz 60 120 144]  steps per minute, and refreshes of a
+                                        display that repeat a picture or jump, a picture a step and
+                                        pictures between steps
   bench/window.py all
 
 Both sides of a ratio run in turn (A B A B ...) and the ratio is taken pair by pair, so a machine
@@ -134,29 +136,64 @@ def bench_startup(args):
           f"ratio {ratio:.2f}x {spread(ratios)} (goal <= 1.2x)")
 
 
+def pacing_run(env, tmp, frames, interpolate, hz):
+    """The active workload in a window; the present log as (seconds, step, fraction, picture)."""
+    log = os.path.join(tmp, f"game-{interpolate}-{hz}.log")
+    game_env = dict(env, ZB_PRESENT_LOG=log, ZB_INTERPOLATE="1" if interpolate else "0", ZB_REFRESH_HZ=str(hz))
+    run([GAME, *ACTIVE, "--frames", str(frames), "--save-dir", os.path.join(tmp, f"s-{interpolate}-{hz}")], game_env)
+    out = []
+    with open(log) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 4:
+                out.append((int(parts[0]) / 1e6, int(parts[1]), float(parts[2]), float(parts[3])))
+    return out
+
+
+def pacing_figures(presents, seconds, hz, interpolate):
+    """Steps run, and of the display's refreshes how many repeat the picture before and how many
+    jump (move on by more than one and a half refreshes' worth of steps)."""
+    t0 = presents[0][0]
+    window = [p for p in presents if p[0] - t0 < seconds]
+    steps = window[-1][1] - window[0][1] + 1
+    per_refresh = 50 / hz
+    # What each refresh of the display shows, in steps of the game.
+    shown = []
+    if interpolate:
+        # The game presents once a refresh (vsync, or its own wait where vsync does not hold it); a
+        # refresh it missed shows the picture before again.
+        for a, b in zip(window, window[1:]):
+            missed = max(0, round((b[0] - a[0]) * hz) - 1)
+            shown += [a[3]] * (1 + missed)
+        shown.append(window[-1][3])
+    else:
+        # A picture a step on the step clock: a display shows, at each refresh, the last presented.
+        i = 0
+        for k in range(1, int(seconds * hz)):
+            t = t0 + k / hz
+            while i + 1 < len(window) and window[i + 1][0] <= t:
+                i += 1
+            shown.append(window[i][3])
+    advances = [b - a for a, b in zip(shown, shown[1:])]
+    repeats = sum(1 for d in advances if d <= 0)
+    jumps = sum(1 for d in advances if d > 1.5 * per_refresh)
+    return steps, len(advances), repeats, jumps
+
+
 def bench_pacing(args):
     seconds = args.seconds
     frames = int(seconds * 50) + 100
+    print(f"pacing over {seconds:.0f} s of the active workload in a window under Xvfb (which does not hold a "
+          f"present for vsync: the game waits for each modelled refresh itself)")
     with xvfb() as env, tempfile.TemporaryDirectory() as tmp:
-        log = os.path.join(tmp, "game.log")
-        run([GAME, *ACTIVE, "--frames", str(frames), "--save-dir", os.path.join(tmp, "s")],
-            dict(env, ZB_PRESENT_LOG=log))
-        presents = read_presents(log)
-    t0 = presents[0][0]
-    steps = len({p[1] for p in presents if p[0] - t0 < seconds})
-    # A modelled 60 Hz display shows, at each refresh, the last picture presented before it.
-    shown, i, repeats, refreshes = None, 0, 0, 0
-    for k in range(1, int(seconds * 60)):
-        t = t0 + k / 60
-        while i + 1 < len(presents) and presents[i + 1][0] <= t:
-            i += 1
-        picture = presents[i][1:]
-        refreshes += 1
-        repeats += picture == shown
-        shown = picture
-    print(f"pacing over {seconds:.0f} s: {steps} steps ran of {seconds * 50:.0f} due "
-          f"({steps / seconds * 60:.0f} a minute); a 60 Hz display repeats the picture on "
-          f"{repeats} of {refreshes} refreshes ({100 * repeats / refreshes:.1f} %)")
+        for hz in args.hz:
+            for interpolate in (False, True):
+                presents = pacing_run(env, tmp, frames, interpolate, hz)
+                steps, refreshes, repeats, jumps = pacing_figures(presents, seconds, hz, interpolate)
+                mode = "between steps" if interpolate else "a picture a step"
+                print(f"  {hz:3d} Hz, {mode:16s}: {steps} steps ran of {seconds * 50:.0f} due "
+                      f"({steps / seconds * 60:.0f} a minute); of {refreshes} refreshes {repeats} repeat the "
+                      f"picture ({100 * repeats / refreshes:.1f} %), {jumps} jump ({100 * jumps / refreshes:.1f} %)")
 
 
 def main():
@@ -165,6 +202,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="pairs of runs (default 5)")
     parser.add_argument("--frames", type=int, default=500, help="frames of the window benchmark")
     parser.add_argument("--seconds", type=float, default=60, help="length of the pacing check")
+    parser.add_argument("--hz", type=int, nargs="+", default=[60, 120, 144], help="display rates of the pacing check")
     parser.add_argument("--no-build", action="store_true")
     args = parser.parse_args()
     for tool in ["cmake"] + (["Xvfb"] if args.which != "headless" else []):
