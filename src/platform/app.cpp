@@ -451,6 +451,9 @@ bool session::init(std::string* error) {
   if (const char* on = std::getenv("ZB_INTERPOLATE"); on && std::string_view(on) == "0") options_.interpolate = false;
   interpolating_ = dc.direct && options_.interpolate;
   dc.interpolate = interpolating_;
+  // A modelled display rate is kept by the loop itself, not by vsync.
+  const char* modelled_hz = std::getenv("ZB_REFRESH_HZ");
+  if (modelled_hz && std::atof(modelled_hz) > 0) dc.vsync = false;
   if (!draw_init(dc, &why)) {
     if (error) *error = "cannot start drawing: " + why;
     return false;
@@ -512,6 +515,8 @@ bool session::init(std::string* error) {
   world_.start(0);
   next_deadline_ = now_seconds();
   clock_.start(next_deadline_);
+  refresh_hz_ = draw_refresh_rate();
+  vsync_ = draw_vsync();
   return true;
 }
 
@@ -521,14 +526,15 @@ bool session::finished() const {
 
 void session::run_frame() {
   if (interpolating_ && !options_.headless) {
-    // The display's refreshes until the step falls due, then the step.
+    // The display's refreshes until the step falls due, then the step. Each picture shows the
+    // game at the moment it reaches the screen, so the steps due by then run before it.
     for (;;) {
       const double now = now_seconds();
       clock_.drop_if_far_behind(now);
-      if (clock_.due(now) && steps_unshown_ < step_clock::max_steps_per_refresh) break;
-      draw_present(clock_.fraction(now));
+      const double shown_at = next_refresh(now);
+      if (clock_.due(shown_at) && steps_unshown_ < step_clock::max_steps_per_refresh) break;
+      present_at(shown_at);
       steps_unshown_ = 0;
-      wait_for_refresh();
     }
     ++steps_unshown_;
     clock_.stepped(1.0 / std::max(world_.room_speed, 1.0), run_steps());
@@ -577,14 +583,31 @@ void sleep_until(double deadline) {
 }  // namespace
 #endif
 
+// When the next refresh shows a picture: one display period after the last. One a slow step
+// has already let pass is missed; the next one counts.
+double session::next_refresh(double now) const {
+  const double period = 1.0 / refresh_hz_;
+  double at = last_present_ + period;
+  if (now - at > 1) return now;  // the first picture, or after a long stall
+  while (at < now) at += period;
+  return at;
+}
+
 // Vsync holds a present until the display refreshes. Where it does not (a virtual display, a
-// driver that ignores it) the loop waits here instead, so no picture is drawn for nothing.
-void session::wait_for_refresh() {
+// driver that ignores it, a modelled rate) the loop waits for the refresh itself, so no picture
+// is drawn for nothing.
+void session::present_at(double shown_at) {
 #ifndef __EMSCRIPTEN__
-  const double period = 1.0 / draw_refresh_rate();
-  if (now_seconds() - last_present_ < 0.75 * period) sleep_until(last_present_ + period);
-  last_present_ = now_seconds();
+  if (!vsync_) sleep_until(shown_at);
 #endif
+  draw_present(clock_.fraction(shown_at));
+  const double t = now_seconds();
+  if (vsync_) {
+    // Presents coming back much faster than the display refreshes: vsync is not holding them.
+    quick_presents_ = t - last_present_ < 0.5 / refresh_hz_ ? quick_presents_ + 1 : 0;
+    if (quick_presents_ > 30) vsync_ = false;
+  }
+  last_present_ = vsync_ ? t : shown_at;
 }
 
 bool session::step_frame(bool take_input, bool shown) {

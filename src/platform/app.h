@@ -94,7 +94,8 @@ class session {
  private:
   bool run_steps();  // one step (a fast replay: several); whether the shown one drew
   bool step_frame(bool take_input, bool shown);
-  void wait_for_refresh();
+  double next_refresh(double now) const;
+  void present_at(double shown_at);
   void collect_input(std::int64_t frame, std::vector<input_event>& events);
   void write_trace();
   void pace();
@@ -125,6 +126,9 @@ class session {
   step_clock clock_;
   bool clock_started_ = false;
   double last_present_ = 0;
+  double refresh_hz_ = 60;
+  bool vsync_ = false;     // presents wait for the display's refresh
+  int quick_presents_ = 0;
   int drawn_room_ = -1;
   int steps_unshown_ = 0;
   double modelled_refresh_ = 0, modelled_time_ = 0;  // headless ZB_REFRESH_HZ: seconds a refresh  // steps run since the last refresh's picture

@@ -57,6 +57,8 @@ void draw_cut();
 void draw_present(double fraction);
 // The display's refresh rate in Hz (ZB_REFRESH_HZ overrides it; 60 when the display does not say).
 double draw_refresh_rate();
+// Whether a window's presents wait for the display's refresh (the renderer says it keeps vsync).
+bool draw_vsync();
 // The last composed picture as a PNG, written when this returns.
 bool draw_save_screenshot(const std::filesystem::path& file);
 void draw_toggle_fullscreen();

@@ -215,3 +215,14 @@ double draw_refresh_rate() {
 }
 
 }  // namespace zb
+
+namespace zb {
+
+bool draw_vsync() {
+  draw_detail::draw_state& s = draw_detail::state();
+  SDL_RendererInfo info;
+  return s.window && s.renderer && SDL_GetRendererInfo(s.renderer, &info) == 0 &&
+         (info.flags & SDL_RENDERER_PRESENTVSYNC);
+}
+
+}  // namespace zb
