@@ -821,14 +821,13 @@ void session::write_trace() {
 #ifdef __EMSCRIPTEN__
 namespace {
 
-// In the browser the page owns the loop: it calls browser_frame once per display refresh, and a
-// frame of the game runs whenever the game's own clock says one is due.
+// In the browser the page owns the loop: it calls browser_frame once per display refresh, and the
+// game's steps run whenever the game's own clock says one is due.
 struct browser_loop {
   app_options options;
   game_hooks hooks;
   std::unique_ptr<session> game;
   int saves_read = 0;  // set from JavaScript once the save folder holds what IndexedDB kept
-  double next_frame = 0;
   std::string room;
 };
 
@@ -843,17 +842,10 @@ void browser_frame(void* arg) {
       emscripten_cancel_main_loop();
       return;
     }
-    loop.next_frame = now_seconds();
   }
   session& s = *loop.game;
-  const double period = 1.0 / std::max(s.game_world().room_speed, 1.0);
-  const double t = now_seconds();
-  if (t > loop.next_frame + 4 * period) loop.next_frame = t;  // the tab slept: do not rush to catch up
-  // Half a period of slack absorbs the display's jitter; two frames at most keep up with a 30 Hz display.
-  for (int n = 0; n < 2 && t >= loop.next_frame - period / 2 && !s.finished(); ++n) {
-    s.run_frame();
-    loop.next_frame += period;
-  }
+  // The page's refresh: the steps due by now, then the picture between the last two, as in a window.
+  s.run_refresh(now_seconds());
   // What the page (and its end-to-end test) can see of the running game.
   const std::string& room = s.game_world().room_info(s.game_world().room()).name;
   if (room != loop.room) {
