@@ -139,7 +139,9 @@ def bench_startup(args):
 def pacing_run(env, tmp, frames, interpolate, hz):
     """The active workload in a window; the present log as (seconds, step, fraction, picture)."""
     log = os.path.join(tmp, f"game-{interpolate}-{hz}.log")
-    game_env = dict(env, ZB_PRESENT_LOG=log, ZB_INTERPOLATE="1" if interpolate else "0", ZB_REFRESH_HZ=str(hz))
+    game_env = dict(env, ZB_PRESENT_LOG=log, ZB_INTERPOLATE="1" if interpolate else "0")
+    if hz:  # else the display's own rate, and its vsync
+        game_env["ZB_REFRESH_HZ"] = str(hz)
     run([GAME, *ACTIVE, "--frames", str(frames), "--save-dir", os.path.join(tmp, f"s-{interpolate}-{hz}")], game_env)
     out = []
     with open(log) as f:
@@ -183,15 +185,16 @@ def pacing_figures(presents, seconds, hz, interpolate):
 def bench_pacing(args):
     seconds = args.seconds
     frames = int(seconds * 50) + 100
-    print(f"pacing over {seconds:.0f} s of the active workload in a window under Xvfb (which does not hold a "
-          f"present for vsync: the game waits for each modelled refresh itself)")
+    print(f"pacing over {seconds:.0f} s of the active workload in a window under Xvfb (at a modelled rate the "
+          f"game waits for each refresh itself, vsync off)")
     with xvfb() as env, tempfile.TemporaryDirectory() as tmp:
         for hz in args.hz:
             for interpolate in (False, True):
                 presents = pacing_run(env, tmp, frames, interpolate, hz)
-                steps, refreshes, repeats, jumps = pacing_figures(presents, seconds, hz, interpolate)
+                steps, refreshes, repeats, jumps = pacing_figures(presents, seconds, hz or 60, interpolate)
                 mode = "between steps" if interpolate else "a picture a step"
-                print(f"  {hz:3d} Hz, {mode:16s}: {steps} steps ran of {seconds * 50:.0f} due "
+                rate = f"{hz:3d} Hz" if hz else "Xvfb's 60 Hz vsync"
+                print(f"  {rate}, {mode:16s}: {steps} steps ran of {seconds * 50:.0f} due "
                       f"({steps / seconds * 60:.0f} a minute); of {refreshes} refreshes {repeats} repeat the "
                       f"picture ({100 * repeats / refreshes:.1f} %), {jumps} jump ({100 * jumps / refreshes:.1f} %)")
 
@@ -202,7 +205,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="pairs of runs (default 5)")
     parser.add_argument("--frames", type=int, default=500, help="frames of the window benchmark")
     parser.add_argument("--seconds", type=float, default=60, help="length of the pacing check")
-    parser.add_argument("--hz", type=int, nargs="+", default=[60, 120, 144], help="display rates of the pacing check")
+    parser.add_argument("--hz", type=int, nargs="+", default=[60, 120, 144], help="display rates of the pacing check, modelled; 0: the display's own (60 Hz under Xvfb) on vsync")
     parser.add_argument("--no-build", action="store_true")
     args = parser.parse_args()
     for tool in ["cmake"] + (["Xvfb"] if args.which != "headless" else []):
