@@ -17,6 +17,7 @@ out=$root/build-web
 deps=${ZB_WEB_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zogbim/web-deps}
 prefix=$deps/prefix
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
 
 rebuild_deps=0
 for arg in "$@"; do

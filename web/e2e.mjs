@@ -2,8 +2,10 @@
 // localhost, opens it in headless Chromium through playwright-core, and checks that the game boots
 // and draws, answers a click and a tap, keeps its save in IndexedDB and reads it back after a
 // reload; that Chromium finds the page installable, plays it offline and moves to a new build
-// cleanly; that a phone-sized touch context starts a game and shares through the Web Share API —
-// with no JavaScript error.
+// cleanly; that a phone-sized touch context starts a game and shares through the Web Share API;
+// that arrow keys, held touches and a phone's tilt steer the player their way, a hidden page pauses
+// the game and stops its sound, and a tab closed right after a game over keeps its records — with
+// no JavaScript error.
 //
 //   node web/e2e.mjs [--build DIR] [--shots DIR]
 // Chromium is taken from $CHROMIUM, else from `chromium` (or chromium-browser, google-chrome) on PATH.
@@ -29,6 +31,7 @@ const appDir = join(buildDir, 'app');
 const ROOM_W = 1280, ROOM_H = 720;
 const SAVE_DIR = '/save';        // the IndexedDB database IDBFS keeps the save folder in
 const SAVE_FILE = 'zogbim_data.json';
+const RECORDS_FILE = 'zogbim_local_data.ini';
 
 let passed = 0, failed = 0;
 function check(ok, what, detail = '') {
@@ -146,6 +149,91 @@ async function bootedUnderWorker(page) {
     .catch(() => false);
 }
 
+// --- The game's player, as the page shows it ------------------------------------------------------
+// The page shows the player (Module.zbPlayer: x, y, hspd, vspd; null with no player) and whether the
+// pause screen is up (Module.zbPaused). Games are started from the page's address with a seed,
+// straight in the game room: left alone, seed 17's player lives about 12 s, seed 12's drowns
+// after about 2 s.
+const LONG_GAME = 'seed=17&start-room=ro_game', SHORT_GAME = 'seed=12&start-room=ro_game';
+const withOptions = (url, options) => `${url}?${options}`;
+const player = (page) => page.evaluate(() => (window.Module && Module.zbPlayer) || null);
+const isPaused = (page) => page.evaluate(() => !!(window.Module && Module.zbPaused));
+
+// Waits for the player's first bounce. From there it flies 47 frames before it comes down again,
+// so it cannot drown while the checks steer it within that flight.
+async function firstBounce(page) {
+  await waitFor('the first bounce', async () => {
+    const p = await player(page);
+    return p && p.y > 0 && p.vspd < 0;
+  }, 60);
+}
+
+// How the player moves while `hold` steers it, from rest, over a number of game frames (not of
+// milliseconds: a slow software WebGL runs fewer frames a second); `release` then lets go. Eight
+// frames of steering from rest move it about 40 px and leave it 9.6 px a frame.
+async function steerFor(page, hold, release, frames = 8) {
+  await waitFor('the player at rest', async () => {
+    const p = await player(page);
+    return p && Math.abs(p.hspd) < 0.01;
+  }, 10);
+  const p0 = await player(page);
+  await hold();
+  const f0 = await frame(page);
+  await waitFor(`${frames} frames`, async () => (await frame(page)) >= f0 + frames, 10);
+  const p1 = await player(page);
+  await release();
+  return { dx: p1 ? p1.x - p0.x : NaN, hspd: p1 ? p1.hspd : NaN };
+}
+const went = (m, sign) => sign * m.dx > 20 && sign * m.hspd > 0;
+const told = (m) => `${m.dx.toFixed(0)} px, ${m.hspd.toFixed(1)} px/frame`;
+
+// Arrow keys, then a held touch on each half, each in a fresh game; in the second game a hidden
+// page and a window losing the focus open the pause screen, and the hidden page's sound stops.
+async function steerAndPause(page, cdp, url) {
+  await page.goto(withOptions(url, LONG_GAME));
+  await firstBounce(page);
+  const key = (name) => steerFor(page, () => page.keyboard.down(name), () => page.keyboard.up(name));
+  const right = await key('ArrowRight'), left = await key('ArrowLeft');
+  check(went(right, 1) && went(left, -1), 'the arrow keys steer the player their way', `right ${told(right)}; left ${told(left)}`);
+
+  await page.goto(withOptions(url, LONG_GAME));
+  await firstBounce(page);
+  const touchAt = async (roomX) => {
+    const p = await roomPoint(page, roomX, ROOM_H / 2);
+    return steerFor(page, () => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] }),
+                    () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+  };
+  const leftHalf = await touchAt(ROOM_W * 0.2), rightHalf = await touchAt(ROOM_W * 0.8);
+  check(went(leftHalf, -1) && went(rightHalf, 1), 'a touch held on each half steers toward that half',
+        `left half ${told(leftHalf)}; right half ${told(rightHalf)}`);
+
+  // The page hidden (a tab switch, the screen off), then shown again and resumed with Enter.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const sound = () => page.evaluate(() => (window.Module && Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none');
+  const wasPlaying = (await player(page)) !== null && !(await isPaused(page));
+  const soundBefore = await sound();
+  await setHidden(true);
+  const pausedHidden = await waitFor('the pause screen', () => isPaused(page), 5).catch(() => false);
+  check(wasPlaying && pausedHidden, 'a hidden page opens the pause screen', `room ${await room(page)}`);
+  const soundHidden = await waitFor('the sound to stop', async () => (await sound()) === 'suspended', 5).catch(() => false);
+  await setHidden(false);
+  const soundBack = await waitFor('the sound again', async () => (await sound()) === 'running', 5).catch(() => false);
+  check(soundBefore === 'running' && soundHidden && soundBack, 'a hidden page stops the sound, and it comes back with the page',
+        `before ${soundBefore}, hidden ${soundHidden ? 'suspended' : await sound()}, shown ${soundBack ? 'running' : await sound()}`);
+  await page.keyboard.press('Enter');
+  const resumed = await waitFor('the game again', async () => !(await isPaused(page)), 5).catch(() => false);
+  check(resumed, 'Enter on the pause screen goes on with the game');
+
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  const pausedBlur = resumed && await waitFor('the pause screen', () => isPaused(page), 5).catch(() => false);
+  check(pausedBlur, 'a window losing the focus opens the pause screen');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+}
+
 async function desktop(url, servedRoot, errors) {
   const profile = await mkdtemp(join(tmpdir(), 'zogbim-e2e-'));
   // Playwright adds --no-sandbox itself. The network flags keep Chromium from calling out of this
@@ -205,6 +293,9 @@ async function desktop(url, servedRoot, errors) {
     await page.waitForTimeout(1000);
     check((await frame(page)) > fTap + 20, 'frames go on after a tap');
     await page.locator('#canvas').screenshot({ path: join(shotsDir, 'game.png') });
+    await steerAndPause(page, await context.newCDPSession(page), url);
+    await page.goto(url);
+    await waitFor('the first frames', async () => (await frame(page)) > 10, 60);
 
     // After a reload the boot reads the save back from IndexedDB before it starts.
     const written = await page.evaluate((p) => Array.from(FS.readFile(p)), `${SAVE_DIR}/${SAVE_FILE}`);
@@ -319,7 +410,7 @@ async function phone(url, errors) {
     await page.screenshot({ path: join(shotsDir, 'phone_game.png') });
 
     // Left alone, the player falls into the water; the records are saved at the game over.
-    const over = await waitFor('the game over', async () => 'zogbim_local_data.ini' in await savedInIndexedDB(page), 90)
+    const over = await waitFor('the game over', async () => RECORDS_FILE in await savedInIndexedDB(page), 90)
       .catch(() => false);
     check(over, 'a game left alone ends and its records reach IndexedDB');
     await page.waitForTimeout(4000);  // the panel and the share buttons come in
@@ -334,6 +425,80 @@ async function phone(url, errors) {
   } finally {
     await context.close();
     await browser.close();
+  }
+}
+
+// A phone's tilt, through the page's deviceorientation events, in a phone-sized touch context
+// with tilt steering chosen. "Right" is the screen's right: which of beta and gamma that is
+// depends on how the phone is turned (screen.orientation.angle), as a real phone reports it.
+async function phoneTilt(url, errors) {
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs });
+  const context = await browser.newContext({
+    viewport: { width: 915, height: 412 }, screen: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
+    isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  watchErrors(page, errors, 'tilt');
+  try {
+    await page.goto(withOptions(url, 'seed=17'));
+    await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 60);
+    await page.waitForTimeout(1500);  // the room fades in
+    await tapRoom(page, ROOM_W / 2 - 148, ROOM_H / 2);  // "tilt"
+    await waitFor('the game room', async () => (await room(page)) === 'ro_game', 15);
+    await firstBounce(page);
+    const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : window.orientation || 0));
+    // [beta, gamma] for the screen's right edge going down by 20 degrees.
+    const towardsRight = { 0: [0, 20], 90: [20, 0], 180: [0, -20], 270: [-20, 0] }[((angle % 360) + 360) % 360];
+    const tilt = (sign) => page.evaluate(([b, g]) => window.dispatchEvent(
+      new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: b, gamma: g })), towardsRight.map((v) => v * sign));
+    const right = await steerFor(page, () => tilt(1), async () => {});
+    // Then tilted the other way: the player turns round and heads left.
+    await tilt(-1);
+    let last = await player(page);
+    const turned = await waitFor('the player heading left', async () => {
+      const p = await player(page);
+      const left = p && last && p.hspd < 0 && p.x < last.x;
+      last = p;
+      return left;
+    }, 5).catch(() => false);
+    check(went(right, 1) && turned, 'on a phone a tilt to the right steers right, and to the left steers left',
+          `screen angle ${angle}, right ${told(right)}${turned ? '' : ', never heads left'}`);
+  } finally {
+    await context.close();
+    await browser.close();
+  }
+}
+
+// The tab closed the moment a game is over (its records are in the page's save folder): the page
+// opened again in the same profile has the records and the highscore.
+async function closeAfterGameOver(url, errors) {
+  const profile = await mkdtemp(join(tmpdir(), 'zogbim-e2e-close-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), headless: true, viewport: { width: 1280, height: 720 }, args: launchArgs,
+  });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    watchErrors(page, errors, 'close');
+    await page.goto(withOptions(url, SHORT_GAME));
+    // Looked for on every animation frame, so the tab closes within a frame of the save.
+    await page.waitForFunction((p) => {
+      try { return typeof FS !== 'undefined' && FS.analyzePath(p).exists; } catch { return false; }
+    }, `${SAVE_DIR}/${RECORDS_FILE}`, { polling: 'raf', timeout: 60000 });
+    await page.close();
+
+    const again = await context.newPage();
+    watchErrors(again, errors, 'close');
+    await again.goto(url);
+    await waitFor('the first frames', async () => (await frame(again)) > 10, 60);
+    const records = await again.evaluate((p) => {
+      try { return FS.readFile(p, { encoding: 'utf8' }); } catch { return null; }
+    }, `${SAVE_DIR}/${RECORDS_FILE}`);
+    const best = records && records.match(/^hs_v\[1\] = (\d+)/m);
+    check(best && Number(best[1]) >= 1, 'closing the tab right after a game over keeps the records and the highscore',
+          records === null ? 'no records file after reopening' : `best ${best ? best[1] : 'missing'}`);
+  } finally {
+    await context.close();
+    await rm(profile, { recursive: true, force: true });
   }
 }
 
@@ -353,6 +518,8 @@ async function main() {
   try {
     await desktop(url, servedRoot, errors);
     await phone(url, errors);
+    await phoneTilt(url, errors);
+    await closeAfterGameOver(url, errors);
     check(errors.length === 0, 'no JavaScript error', errors.slice(0, 5).join(' | '));
   } finally {
     server.close();

@@ -39,6 +39,15 @@ std::string unknown_room_message(const std::string& name, const std::vector<room
   return "--start-room: no room named '" + name + "' (rooms: " + known + ")";
 }
 
+// The program ends before its first frame. In the browser the page then says so (its options come
+// from the page's address), instead of a loading screen that never goes.
+int refused_to_start(int status) {
+#ifdef __EMSCRIPTEN__
+  if (status != 0) EM_ASM({ if (Module.zbCannotStart) Module.zbCannotStart($0); }, status);
+#endif
+  return status;
+}
+
 constexpr const char* platform_names[] = {"linux", "windows", "android", "browser"};
 
 std::optional<platform_kind> platform_from_name(const std::string& name) {
@@ -831,6 +840,34 @@ struct browser_loop {
   std::string room;
 };
 
+// Where the player stands (null when there is none) and whether the pause screen is up, so the
+// page's end-to-end test can tell that steering and pausing reach the game.
+void show_player_to_page(session& s, const game_hooks& hooks) {
+  struct player_fields : trace_writer {
+    double x = 0, y = 0, hspd = 0, vspd = 0;
+    void field(std::string_view name, double value) override {
+      if (name == "x") x = value;
+      else if (name == "y") y = value;
+      else if (name == "hspd") hspd = value;
+      else if (name == "vspd") vspd = value;
+    }
+    void field(std::string_view, std::string_view) override {}
+  } p;
+  bool exists = false;
+  if (hooks.trace_player) hooks.trace_player(p, exists);
+  static const kind_info* pause_kind = nullptr;
+  if (!pause_kind)
+    for (const kind_info* k : all_kinds())
+      if (std::string_view(k->name) == "pause") pause_kind = k;
+  const bool paused = pause_kind && s.game_world().count_live(*pause_kind) > 0;
+  EM_ASM(
+      {
+        Module.zbPlayer = $0 ? ({x : $1, y : $2, hspd : $3, vspd : $4}) : null;
+        Module.zbPaused = !!$5;
+      },
+      exists, p.x, p.y, p.hspd, p.vspd, paused);
+}
+
 void browser_frame(void* arg) {
   auto& loop = *static_cast<browser_loop*>(arg);
   if (!loop.game) {
@@ -853,6 +890,7 @@ void browser_frame(void* arg) {
     EM_ASM({ Module.zbRoom = UTF8ToString($0); }, room.c_str());
   }
   EM_ASM({ Module.zbFrame = $0; }, static_cast<double>(s.frame()));
+  show_player_to_page(s, loop.hooks);
   if (s.finished()) {
     emscripten_cancel_main_loop();
     loop.game.reset();
@@ -943,13 +981,13 @@ int verify_replay(const app_options& options, const game_hooks& hooks) {
 
 int app_main(int argc, char** argv, const game_hooks& hooks) {
   app_options options;
-  if (auto status = parse_command_line(argc, argv, options)) return *status;
+  if (auto status = parse_command_line(argc, argv, options)) return refused_to_start(*status);
   // The room list belongs to the game, so this flag is checked once the game's rooms are known.
   if (!options.start_room.empty()) {
     const std::vector<room_def> rooms = hooks.rooms();
     if (std::none_of(rooms.begin(), rooms.end(), [&](const room_def& r) { return r.name == options.start_room; })) {
       std::cerr << "zogbim: " << unknown_room_message(options.start_room, rooms) << "\n";
-      return 2;
+      return refused_to_start(2);
     }
   }
 #ifdef __EMSCRIPTEN__
