@@ -28,50 +28,16 @@ for arg in "$@"; do
   esac
 done
 
-say() { printf '\n== %s\n' "$*"; }
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+script=web/build.sh
+# shellcheck source=scripts/debian_sources.sh
+. "$root/scripts/debian_sources.sh"
 
 # --- tools -----------------------------------------------------------------------------------
 packages=(emscripten chromium autoconf automake libtool make cmake ninja-build pkg-config dpkg-dev
           libstb-dev libsimpleini-dev nlohmann-json3-dev libcli11-dev
           python3 python3-fonttools python3-pil python3-brotli vorbis-tools)
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-# `apt-get source` needs a deb-src line; derive one from the machine's own deb lines.
-has_deb_src() {
-  grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
-    /etc/apt/sources.list.d/*.sources
-}
-updated=0
-if ! has_deb_src; then
-  say "adding a deb-src line for Debian's source packages"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      as_root tee /etc/apt/sources.list.d/zogbim-deb-src.sources >/dev/null
-  elif grep -qsE '^deb[[:space:]]' /etc/apt/sources.list; then
-    grep -E '^deb[[:space:]]' /etc/apt/sources.list | sed -E 's/^deb[[:space:]]/deb-src /' |
-      as_root tee /etc/apt/sources.list.d/zogbim-deb-src.list >/dev/null
-  else
-    echo "web/build.sh: found no Debian deb line to derive a deb-src line from" >&2
-    exit 1
-  fi
-  as_root apt-get update -q
-  updated=1
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing ${missing[*]}"
-  [ $updated -eq 1 ] || as_root apt-get update -q
-  updated=1
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+apt_install "${packages[@]}"
 
 # Emscripten's JavaScript passes need Debian's node modules (node-acorn), which a Node.js from
 # outside Debian does not look for.
@@ -80,18 +46,6 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # --- C libraries from Debian's source packages ---------------------------------------------------
 mkdir -p "$deps/src" "$prefix"
 if [ $rebuild_deps -eq 1 ]; then rm -rf "$deps/src" "$deps/build-sdl2" "$prefix"; mkdir -p "$deps/src" "$prefix"; fi
-
-# Unpacks a source package once; prints its folder.
-source_of() {
-  local package=$1 dir
-  dir=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$package-[0-9]*" | head -n 1)
-  if [ -z "$dir" ]; then
-    if [ $updated -eq 0 ]; then as_root apt-get update -q >&2; updated=1; fi
-    (cd "$deps/src" && apt-get source -q "$package" >&2) || return 1
-    dir=$(find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$package-[0-9]*" | head -n 1)
-  fi
-  [ -n "$dir" ] && echo "$dir"
-}
 
 if [ ! -f "$prefix/lib/libSDL2.a" ]; then
   say "building SDL2 for wasm"
