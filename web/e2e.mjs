@@ -189,6 +189,27 @@ const told = (m) => `${m.dx.toFixed(0)} px, ${m.hspd.toFixed(1)} px/frame`;
 
 // Arrow keys, then a held touch on each half, each in a fresh game; in the second game a hidden
 // page and a window losing the focus open the pause screen, and the hidden page's sound stops.
+// Only known options with plain values reach the program: no file names, no other flags, the
+// first of two; a room the game lacks is said on the page instead of a loading screen for ever.
+// In a page of its own, left before its downloads end.
+async function addressOptions(context, url, errors) {
+  const page = await context.newPage();
+  watchErrors(page, errors, 'address');
+  try {
+    await page.goto(withOptions(url, 'seed=17&save-dir=/etc&seed=18&start-room=ro_game&frames=1e9&input=x'));
+    const args = await page.evaluate(() => Module.arguments);
+    check(JSON.stringify(args) === JSON.stringify(['--seed', '17', '--start-room', 'ro_game']),
+          'the address passes only known options with plain values to the program', JSON.stringify(args));
+    await page.goto(withOptions(url, 'start-room=ro_nowhere'));
+    const problem = await waitFor('the problem shown', () => page.evaluate(() =>
+      !document.getElementById('problem').classList.contains('hidden') && document.getElementById('problem-text').textContent), 60)
+      .catch(() => '');
+    check(/ro_nowhere/.test(problem), 'a room the game lacks, asked for in the address, is said on the page', problem);
+  } finally {
+    await page.close();
+  }
+}
+
 async function steerAndPause(page, cdp, url) {
   await page.goto(withOptions(url, LONG_GAME));
   await firstBounce(page);
@@ -293,6 +314,7 @@ async function desktop(url, servedRoot, errors) {
     await page.waitForTimeout(1000);
     check((await frame(page)) > fTap + 20, 'frames go on after a tap');
     await page.locator('#canvas').screenshot({ path: join(shotsDir, 'game.png') });
+    await addressOptions(context, url, errors);
     await steerAndPause(page, await context.newCDPSession(page), url);
     await page.goto(url);
     await waitFor('the first frames', async () => (await frame(page)) > 10, 60);
@@ -494,8 +516,9 @@ async function closeAfterGameOver(url, errors) {
       try { return FS.readFile(p, { encoding: 'utf8' }); } catch { return null; }
     }, `${SAVE_DIR}/${RECORDS_FILE}`);
     const best = records && records.match(/^hs_v\[1\] = (\d+)/m);
+    const kept = Object.keys(await savedInIndexedDB(again)).join(', ');
     check(best && Number(best[1]) >= 1, 'closing the tab right after a game over keeps the records and the highscore',
-          records === null ? 'no records file after reopening' : `best ${best ? best[1] : 'missing'}`);
+          `${records === null ? 'no records file after reopening' : `best ${best ? best[1] : 'missing'}`}; IndexedDB holds ${kept}`);
   } finally {
     await context.close();
     await rm(profile, { recursive: true, force: true });

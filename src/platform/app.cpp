@@ -828,6 +828,8 @@ void session::write_trace() {
 }
 
 #ifdef __EMSCRIPTEN__
+extern "C" void zb_mount_save_folder(const char* dir, int* done);
+
 namespace {
 
 // In the browser the page owns the loop: it calls browser_frame once per display refresh, and the
@@ -996,23 +998,9 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
   loop.options.platform = platform_kind::os_browser;
   if (loop.options.save_dir.empty()) loop.options.save_dir = "/save";
   loop.hooks = hooks;
-  // The save folder lives in IndexedDB; its files are copied in before the boot reads them, and
-  // every save copies them back.
-  EM_ASM(
-      {
-        var dir = UTF8ToString($0);
-        try {
-          FS.mkdirTree(dir);
-          FS.mount(IDBFS, {}, dir);
-        } catch (e) {
-          console.warn('zogbim: the save folder ' + dir + ' cannot be kept in IndexedDB: ' + e);
-        }
-        FS.syncfs(true, function(err) {
-          if (err) console.warn('zogbim: cannot read the saved files from IndexedDB: ' + err);
-          HEAP32[$1 >> 2] = 1;
-        });
-      },
-      loop.options.save_dir.string().c_str(), &loop.saves_read);
+  // The save folder lives in IndexedDB (web/idb_saves.js); its files are copied in before the
+  // boot reads them, and every save copies them back.
+  zb_mount_save_folder(loop.options.save_dir.string().c_str(), &loop.saves_read);
   emscripten_set_main_loop_arg(browser_frame, &loop, 0, 1);
   return 0;
 #else

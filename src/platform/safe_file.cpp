@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
+extern "C" void zb_keep_saved_file(const char* path);
 #endif
 
 // Flags the Windows C library does not know: it has no links, FIFOs or devices to guard against.
@@ -265,9 +265,10 @@ bool save_file_safely(const fs::path& file, std::string_view bytes, const file_c
   if (std::string why = write_atomically(file, bytes); !why.empty()) return fail(why);
 
 #ifdef __EMSCRIPTEN__
-  // The browser's save folder lives in memory until it is copied to IndexedDB.
-  // A failed sync (a full quota) would lose the save on reload: say so on the console.
-  EM_ASM(FS.syncfs(false, function(err) { if (err) console.error('zogbim: saving to IndexedDB failed: ' + err); }););
+  // The browser's save folder lives in memory until it is copied to IndexedDB: the file and its
+  // previous version go there at once (web/idb_saves.js), so a tab closed next keeps them.
+  zb_keep_saved_file(file.string().c_str());
+  zb_keep_saved_file(backup_path(file).string().c_str());
 #endif
   return true;
 }
