@@ -22,7 +22,7 @@
 namespace zb {
 namespace draw_detail {
 
-constinit draw_state the_state{};
+ZB_CONSTINIT draw_state the_state{};
 
 void bind_target(double& offset_x, double& offset_y) {
   draw_state& s = state();

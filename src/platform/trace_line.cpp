@@ -2,12 +2,25 @@
 #include "platform/trace_line.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace zb {
+
+namespace {
+
+// The same number to the bit (0 and -0 print differently). The browser build's libc++ has no
+// std::bit_cast.
+bool same_bits(double a, double b) {
+  std::uint64_t x = 0, y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+}  // namespace
 
 void json_append_number(std::string& out, double value) {
   if (!std::isfinite(value)) {
@@ -144,7 +157,7 @@ void sorted_fields::append_object(std::string& out) {
     first = false;
     out += e.key;
     if (e.type == kind::number) {
-      if (e.printed.empty() || std::bit_cast<std::uint64_t>(e.printed_number) != std::bit_cast<std::uint64_t>(e.number)) {
+      if (e.printed.empty() || !same_bits(e.printed_number, e.number)) {
         e.printed.clear();
         json_append_number(e.printed, e.number);
         e.printed_number = e.number;

@@ -4,7 +4,8 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
-#include <compare>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -15,6 +16,14 @@ namespace zb {
 
 namespace {
 world* current_world = nullptr;
+
+// A number's place in IEEE's total order, as an integer: std::strong_order on doubles is missing
+// from the browser build's libc++.
+std::int64_t total_order_key(double v) {
+  std::int64_t k = 0;
+  std::memcpy(&k, &v, sizeof k);
+  return k < 0 ? k ^ std::numeric_limits<std::int64_t>::max() : k;
+}
 using alarm_handler = void (instance::*)();
 constexpr alarm_handler alarm_handlers[12] = {
     &instance::on_alarm_0, &instance::on_alarm_1, &instance::on_alarm_2,  &instance::on_alarm_3,
@@ -189,8 +198,8 @@ void world::run_draw() {
   // gives, without its merge buffer every frame. The depths compare in a total order (-0 as 0),
   // so a NaN depth cannot break the sort.
   std::sort(draw_order_.begin(), draw_order_.end(), [](const instance* a, const instance* b) {
-    const auto c = std::strong_order(a->depth + 0.0, b->depth + 0.0);
-    return c != 0 ? c > 0 : a->order_ < b->order_;
+    const std::int64_t ka = total_order_key(a->depth + 0.0), kb = total_order_key(b->depth + 0.0);
+    return ka != kb ? ka > kb : a->order_ < b->order_;
   });
   // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
   for (instance* i : draw_order_)
