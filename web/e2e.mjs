@@ -3,7 +3,7 @@
 // and draws, answers a click and a tap, keeps its save in IndexedDB and reads it back after a
 // reload; that Chromium finds the page installable, plays it offline and moves to a new build
 // cleanly; that a phone-sized touch context starts a game and shares through the Web Share API;
-// that arrow keys, held touches and a phone's tilt steer the player their way, a hidden page pauses
+// that arrow keys, the mouse, a phone's touches and its tilt steer the player their way, a hidden page pauses
 // the game and stops its sound, and a tab closed right after a game over keeps its records — with
 // no JavaScript error.
 //
@@ -179,15 +179,16 @@ async function steerFor(page, hold, release, frames = 8) {
   const p0 = await player(page);
   await hold();
   const f0 = await frame(page);
-  await waitFor(`${frames} frames`, async () => (await frame(page)) >= f0 + frames, 10);
-  const p1 = await player(page);
+  // Looked at on every animation frame, so the hold lasts the frames asked for, give or take one.
+  const p1 = await (await page.waitForFunction((last) => Module.zbFrame >= last && (Module.zbPlayer || 'none'),
+                                               f0 + frames, { polling: 'raf', timeout: 10000 })).jsonValue();
   await release();
-  return { dx: p1 ? p1.x - p0.x : NaN, hspd: p1 ? p1.hspd : NaN };
+  return p1 === 'none' ? { dx: NaN, hspd: NaN } : { dx: p1.x - p0.x, hspd: p1.hspd };
 }
 const went = (m, sign) => sign * m.dx > 20 && sign * m.hspd > 0;
 const told = (m) => `${m.dx.toFixed(0)} px, ${m.hspd.toFixed(1)} px/frame`;
 
-// Arrow keys, then a held touch on each half, each in a fresh game; in the second game a hidden
+// Arrow keys, then the mouse held on each half, each in a fresh game; in the second game a hidden
 // page and a window losing the focus open the pause screen, and the hidden page's sound stops.
 // Only known options with plain values reach the program: no file names, no other flags, the
 // first of two; a room the game lacks is said on the page instead of a loading screen for ever.
@@ -210,7 +211,7 @@ async function addressOptions(context, url, errors) {
   }
 }
 
-async function steerAndPause(page, cdp, url) {
+async function steerAndPause(page, url) {
   await page.goto(withOptions(url, LONG_GAME));
   await firstBounce(page);
   const key = (name) => steerFor(page, () => page.keyboard.down(name), () => page.keyboard.up(name));
@@ -219,13 +220,12 @@ async function steerAndPause(page, cdp, url) {
 
   await page.goto(withOptions(url, LONG_GAME));
   await firstBounce(page);
-  const touchAt = async (roomX) => {
+  const mouseAt = async (roomX) => {
     const p = await roomPoint(page, roomX, ROOM_H / 2);
-    return steerFor(page, () => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] }),
-                    () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+    return steerFor(page, async () => { await page.mouse.move(p.x, p.y); await page.mouse.down(); }, () => page.mouse.up());
   };
-  const leftHalf = await touchAt(ROOM_W * 0.2), rightHalf = await touchAt(ROOM_W * 0.8);
-  check(went(leftHalf, -1) && went(rightHalf, 1), 'a touch held on each half steers toward that half',
+  const leftHalf = await mouseAt(ROOM_W * 0.2), rightHalf = await mouseAt(ROOM_W * 0.8);
+  check(went(leftHalf, -1) && went(rightHalf, 1), 'the mouse held on each half steers toward that half',
         `left half ${told(leftHalf)}; right half ${told(rightHalf)}`);
 
   // The page hidden (a tab switch, the screen off), then shown again and resumed with Enter.
@@ -245,6 +245,8 @@ async function steerAndPause(page, cdp, url) {
   const soundBack = await waitFor('the sound again', async () => (await sound()) === 'running', 5).catch(() => false);
   check(soundBefore === 'running' && soundHidden && soundBack, 'a hidden page stops the sound, and it comes back with the page',
         `before ${soundBefore}, hidden ${soundHidden ? 'suspended' : await sound()}, shown ${soundBack ? 'running' : await sound()}`);
+  await page.waitForTimeout(300);
+  check(pausedHidden && await isPaused(page), 'the page shown again waits on the pause screen');
   await page.keyboard.press('Enter');
   const resumed = await waitFor('the game again', async () => !(await isPaused(page)), 5).catch(() => false);
   check(resumed, 'Enter on the pause screen goes on with the game');
@@ -315,7 +317,7 @@ async function desktop(url, servedRoot, errors) {
     check((await frame(page)) > fTap + 20, 'frames go on after a tap');
     await page.locator('#canvas').screenshot({ path: join(shotsDir, 'game.png') });
     await addressOptions(context, url, errors);
-    await steerAndPause(page, await context.newCDPSession(page), url);
+    await steerAndPause(page, url);
     await page.goto(url);
     await waitFor('the first frames', async () => (await frame(page)) > 10, 60);
 
@@ -450,24 +452,43 @@ async function phone(url, errors) {
   }
 }
 
-// A phone's tilt, through the page's deviceorientation events, in a phone-sized touch context
-// with tilt steering chosen. "Right" is the screen's right: which of beta and gamma that is
-// depends on how the phone is turned (screen.orientation.angle), as a real phone reports it.
-async function phoneTilt(url, errors) {
-  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs });
+// A phone held sideways, in a fresh profile, in a game of the steering chosen on the first-run
+// screen: "touch" or "tilt". The page is at the player's first bounce.
+async function phoneGame(browser, errors, control, url) {
   const context = await browser.newContext({
     viewport: { width: 915, height: 412 }, screen: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
     isMobile: true, hasTouch: true,
   });
   const page = await context.newPage();
-  watchErrors(page, errors, 'tilt');
+  watchErrors(page, errors, `phone ${control}`);
+  await page.goto(withOptions(url, 'seed=17'));
+  await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 60);
+  await page.waitForTimeout(1500);  // the room fades in
+  await tapRoom(page, ROOM_W / 2 + (control === 'tilt' ? -148 : 148), ROOM_H / 2);
+  await waitFor('the game room', async () => (await room(page)) === 'ro_game', 15);
+  await firstBounce(page);
+  return { context, page };
+}
+
+// On a phone a finger held on each half steers; with tilt chosen, the page's deviceorientation
+// events do. "Right" is the screen's right: which of beta and gamma that is depends on how the
+// phone is turned (screen.orientation.angle), as a real phone reports it.
+async function phoneSteering(url, errors) {
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs });
   try {
-    await page.goto(withOptions(url, 'seed=17'));
-    await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 60);
-    await page.waitForTimeout(1500);  // the room fades in
-    await tapRoom(page, ROOM_W / 2 - 148, ROOM_H / 2);  // "tilt"
-    await waitFor('the game room', async () => (await room(page)) === 'ro_game', 15);
-    await firstBounce(page);
+    const touch = await phoneGame(browser, errors, 'touch', url);
+    const cdp = await touch.context.newCDPSession(touch.page);
+    const touchAt = async (roomX) => {
+      const p = await roomPoint(touch.page, roomX, ROOM_H / 2);
+      return steerFor(touch.page, () => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] }),
+                      () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+    };
+    const leftHalf = await touchAt(ROOM_W * 0.2), rightHalf = await touchAt(ROOM_W * 0.8);
+    check(went(leftHalf, -1) && went(rightHalf, 1), 'on a phone a finger held on each half steers toward that half',
+          `left half ${told(leftHalf)}; right half ${told(rightHalf)}`);
+    await touch.context.close();
+
+    const { context, page } = await phoneGame(browser, errors, 'tilt', url);
     const angle = await page.evaluate(() => (screen.orientation ? screen.orientation.angle : window.orientation || 0));
     // [beta, gamma] for the screen's right edge going down by 20 degrees.
     const towardsRight = { 0: [0, 20], 90: [20, 0], 180: [0, -20], 270: [-20, 0] }[((angle % 360) + 360) % 360];
@@ -485,8 +506,8 @@ async function phoneTilt(url, errors) {
     }, 5).catch(() => false);
     check(went(right, 1) && turned, 'on a phone a tilt to the right steers right, and to the left steers left',
           `screen angle ${angle}, right ${told(right)}${turned ? '' : ', never heads left'}`);
-  } finally {
     await context.close();
+  } finally {
     await browser.close();
   }
 }
@@ -541,7 +562,7 @@ async function main() {
   try {
     await desktop(url, servedRoot, errors);
     await phone(url, errors);
-    await phoneTilt(url, errors);
+    await phoneSteering(url, errors);
     await closeAfterGameOver(url, errors);
     check(errors.length === 0, 'no JavaScript error', errors.slice(0, 5).join(' | '));
   } finally {
