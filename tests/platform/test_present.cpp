@@ -229,6 +229,43 @@ TEST(present_session, a_stall_is_caught_up_and_only_seconds_of_it_given_up) {
   }
 }
 
+// A persistent box that goes on to the next room at step 20 and is drawn 100 px further on there.
+class rt_room_hopper : public instance {
+  ZB_KIND(rt_room_hopper, instance)
+ public:
+  void on_create() override { persistent = true; }
+  void on_step() override {
+    if (rt().frame() == 20) room_goto_next();
+    if (rt().room() == 1 && !moved) x += 100, moved = true;
+  }
+  void on_draw() override { draw_rectangle(x, 300, x + 20, 320, c_white, 1); }
+  bool moved = false;
+};
+
+// A new room's first picture is drawn as it is, not blended with the room before's, even for an
+// instance that lives on in both.
+TEST(present_session, no_picture_blends_two_rooms) {
+  unsetenv("DISPLAY");
+  game_hooks hooks;
+  hooks.rooms = [] {
+    return std::vector<room_def>{room_def{"ro_a", 1280, 720, 50, [] { instance_create<rt_room_hopper>(100, 0); }},
+                                 room_def{"ro_b", 1280, 720, 50, [] {}}};
+  };
+  testing::save_folder saves;
+  app_options options;
+  options.headless = true;
+  options.headless_refreshes = true;
+  options.save_dir = saves.path();
+  session s(options, hooks);
+  ASSERT_TRUE(s.init(nullptr));
+  int edge_in_a = -1;
+  for (int k = 0; s.game_world().room() == 0 || s.frame() <= 21; ++k) {
+    s.run_refresh(k / 144.0);
+    if (s.game_world().room() == 0) edge_in_a = slider_edge();
+  }
+  EXPECT_EQ(slider_edge(), 200) << "as the new room's step drew it; the room before's ended at " << edge_in_a;
+}
+
 std::string file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
