@@ -207,6 +207,9 @@ SDL_Texture* make_target(SDL_Renderer* r, int w, int h) {
 // A first window larger than the screen's free area (a small laptop's) would open cut off: it
 // opens smaller, with the picture's shape.
 void fit_to_display(int& w, int& h) {
+#ifdef __EMSCRIPTEN__
+  (void)w, (void)h;  // the page scales the canvas to the browser's window itself
+#else
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   // Room for the window manager's frame and title bar.
@@ -215,6 +218,7 @@ void fit_to_display(int& w, int& h) {
   const letterbox box = letterbox_of(w, h, std::max(room_w, 160), std::max(room_h, 90));
   w = static_cast<int>(w * box.scale);
   h = static_cast<int>(h * box.scale);
+#endif
 }
 
 bool fail(std::string* error, const std::string& message) {
