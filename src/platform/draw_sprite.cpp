@@ -5,8 +5,11 @@
 // A strip wider than the renderer allows is uploaded as rows of frames.
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/draw.h"
 #include "platform/draw_internal.h"
@@ -15,6 +18,8 @@
 namespace zb {
 namespace draw_detail {
 namespace {
+
+constexpr int frame_border = 1;  // pixels of each frame's own edge around it in the texture
 
 struct sprite_pixels {
   sprite_asset* owner = nullptr;
@@ -73,18 +78,31 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
       pixels[i] = pixels[i + 1] = pixels[i + 2] = y;
     }
   }
+  // Each frame sits in a cell with a border of its own edge pixels: scaled with linear filtering
+  // (a resized or fullscreen window), a frame's edge then blends with itself, not with the next
+  // frame of the strip, which showed as coloured seams between blocks.
+  const int cell_w = s.width + 2 * frame_border, cell_h = s.height + 2 * frame_border;
   int max_w = state().max_texture_width;
-  int per_row = max_w > 0 ? std::max(1, std::min(frames, max_w / s.width)) : frames;
+  int per_row = max_w > 0 ? std::max(1, std::min(frames, max_w / cell_w)) : frames;
   int rows = (frames + per_row - 1) / per_row;
-  int tw = per_row * s.width, th = rows * s.height;
+  int tw = per_row * cell_w, th = rows * cell_h;
   SDL_Texture* t =
       SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tw, th);
   if (t) {
-    for (int row = 0; row < rows; ++row) {
-      int first = row * per_row, count = std::min(per_row, frames - first);
-      SDL_Rect dst{0, row * s.height, count * s.width, s.height};
-      SDL_UpdateTexture(t, &dst, pixels + std::size_t(first) * s.width * 4, w * 4);
+    std::vector<std::uint32_t> cells(std::size_t(tw) * th, 0);
+    for (int i = 0; i < frames; ++i) {
+      const int cx = (i % per_row) * cell_w, cy = (i / per_row) * cell_h;
+      for (int y = 0; y < cell_h; ++y) {
+        const int sy = std::clamp(y - frame_border, 0, s.height - 1);
+        const unsigned char* src_row = pixels + (std::size_t(sy) * w + std::size_t(i) * s.width) * 4;
+        std::uint32_t* dst_row = &cells[std::size_t(cy + y) * tw + cx];
+        for (int x = 0; x < cell_w; ++x) {
+          const int sx = std::clamp(x - frame_border, 0, s.width - 1);
+          std::memcpy(&dst_row[x], src_row + std::size_t(sx) * 4, 4);
+        }
+      }
     }
+    SDL_UpdateTexture(t, nullptr, cells.data(), tw * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   } else {
     debug_log_once("sprite-texture:" + path,
@@ -138,8 +156,8 @@ bool sprite_frame_of(sprite_ref spr, double frame, bool grey, sprite_frame& out)
   if (index >= p->frames_loaded) index = p->frames_loaded - 1;
   int i = static_cast<int>(index);
   out.texture = t;
-  out.source =
-      SDL_Rect{(i % p->per_row) * spr->width, (i / p->per_row) * spr->height, spr->width, spr->height};
+  out.source = SDL_Rect{(i % p->per_row) * (spr->width + 2 * frame_border) + frame_border,
+                        (i / p->per_row) * (spr->height + 2 * frame_border) + frame_border, spr->width, spr->height};
   out.texture_w = p->texture_w;
   out.texture_h = p->texture_h;
   return true;

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/draw.h"
@@ -165,6 +166,47 @@ TEST_F(draw, sprites_frames_origin_flip_and_turn) {
   EXPECT_PIXEL(p, 600, 113, red);
   EXPECT_PIXEL(p, 686, 100, red);
   EXPECT_PIXEL(p, 713, 100, c_black);
+}
+
+// Scaled by a window's letterbox, a frame's edge pixels are filtered with what lies around them
+// in the texture (the GPU's linear filter; the software renderer samples nearest, so the test
+// reads the texture): that must be the frame's own edge, never the next frame of the strip.
+TEST_F(draw, each_frame_is_framed_by_its_own_edge_in_the_texture) {
+  sprite_ref box = sprite("spr_box");
+  SDL_Renderer* r = draw_detail::state().renderer;
+  for (int frame : {0, 1}) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    draw_detail::sprite_frame f;
+    ASSERT_TRUE(draw_detail::sprite_frame_of(box, frame, false, f));
+    // The frame with one pixel round it, copied one to one onto a cleared target.
+    const SDL_Rect around{f.source.x - 1, f.source.y - 1, f.source.w + 2, f.source.h + 2};
+    ASSERT_GE(around.x, 0);
+    ASSERT_GE(around.y, 0);
+    ASSERT_LE(around.x + around.w, f.texture_w);
+    ASSERT_LE(around.y + around.h, f.texture_h);
+    SDL_SetRenderTarget(r, draw_detail::state().screen);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetTextureColorMod(f.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(f.texture, 255);
+    SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect to{0, 0, around.w, around.h};
+    SDL_RenderCopy(r, f.texture, &around, &to);
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(draw_detail::read_pixels(draw_detail::state().screen, to, rgba));
+    auto at = [&](int x, int y) {
+      const std::uint8_t* q = &rgba[(std::size_t(y) * to.w + x) * 4];
+      return rgb{q[0], q[1], q[2]};
+    };
+    for (int y = 0; y < to.h; ++y) {
+      for (int x = 0; x < to.w; ++x) {
+        const int ix = std::clamp(x, 1, to.w - 2), iy = std::clamp(y, 1, to.h - 2);
+        if (ix == x && iy == y) continue;
+        EXPECT_TRUE(near(at(x, y), at(ix, iy))) << "border " << x << ", " << y << " is " << show(at(x, y))
+                                                 << ", the edge beside it " << show(at(ix, iy));
+      }
+    }
+  }
 }
 
 TEST_F(draw, alpha_grey_and_additive_blending) {
