@@ -276,6 +276,10 @@ bool draw_init(const draw_config& config, std::string* error) {
     s.renderer = SDL_CreateSoftwareRenderer(s.headless_surface);
     if (!s.renderer) return fail(error, std::string("cannot make the software renderer: ") + SDL_GetError());
   } else {
+    // Windows stretches the picture of a program that is not DPI aware on a scaled display, which
+    // blurs it; with this its window is sized in points and drawn in the display's own pixels, as
+    // SDL_WINDOW_ALLOW_HIGHDPI does elsewhere. Other systems ignore it.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       return fail(error, std::string("cannot start SDL video: ") + SDL_GetError());
     s.video_started = true;
