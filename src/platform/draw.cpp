@@ -429,8 +429,9 @@ bool draw_save_screenshot(const std::filesystem::path& file) {
   std::vector<std::uint8_t> rgba;
   if (!read_pixels(s.screen, SDL_Rect{0, 0, s.width, s.height}, rgba)) return false;
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  // Whole on return: the command line and the pause read it at once.
-  return write_png(file, s.width, s.height, rgba.data()) && picture_wait(file);
+  // Encoded and written off the frame loop, like every picture the game saves: the pause's
+  // backdrop reads the pixels from memory meanwhile, and readers of the file wait for it.
+  return write_png(file, s.width, s.height, rgba.data());
 }
 
 void draw_toggle_fullscreen() {

@@ -59,7 +59,8 @@ void draw_present(double fraction);
 double draw_refresh_rate();
 // Whether a window's presents wait for the display's refresh (the renderer says it keeps vsync).
 bool draw_vsync();
-// The last composed picture as a PNG, written when this returns.
+// The last composed picture as a PNG, queued to the picture writer like surface_save_png: wait
+// for it (picture_wait) before reading the file. False when there is no picture to save.
 bool draw_save_screenshot(const std::filesystem::path& file);
 void draw_toggle_fullscreen();
 void draw_display_size(int& width, int& height);  // the display (phones: the screen), in pixels

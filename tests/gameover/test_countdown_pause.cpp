@@ -167,6 +167,7 @@ TEST(pause, losing_the_focus_pauses_a_game_in_play_but_not_the_countdown) {
   EXPECT_FALSE(s.w().exists<pause>());
   s.run(41);
   EXPECT_TRUE(s.w().exists<pause>());
+  EXPECT_TRUE(picture_wait(s.save_dir() / "ps.png"));
   EXPECT_TRUE(std::filesystem::exists(s.save_dir() / "ps.png"));
 }
 
@@ -223,6 +224,7 @@ TEST(newhighscore_text, reads_over_black_as_well_as_over_white) {
   s.run(40);
   const auto file = s.save_dir() / "banner.png";
   ASSERT_TRUE(draw_save_screenshot(file));
+  ASSERT_TRUE(picture_wait(file));
   int w = 0, h = 0, n = 0;
   unsigned char* rgb = stbi_load(file.string().c_str(), &w, &h, &n, 3);
   ASSERT_NE(rgb, nullptr);

@@ -566,11 +566,22 @@ TEST_F(draw, saved_pictures_are_usable_at_once_and_whole_when_waited_for) {
   EXPECT_FALSE(std::filesystem::exists(folder / "just_saved.png.tmp"));
 
   const auto nowhere = folder / "no such folder" / "shot.png";
-  EXPECT_FALSE(draw_save_screenshot(nowhere)) << "a screenshot is written when it returns";
+  EXPECT_TRUE(draw_save_screenshot(nowhere)) << "queued";
+  EXPECT_FALSE(picture_wait(nowhere)) << "the failed write is answered";
   const int whole = surface_create(64, 64);
   EXPECT_TRUE(surface_save_png(whole, nowhere, 0, 0, 64, 64)) << "queued";
   EXPECT_FALSE(picture_wait(nowhere)) << "the failed write is answered";
   EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+  // A screenshot is a picture like the others: a sprite made from it at once reads its pixels.
+  const auto screen = folder / "screen.png";
+  ASSERT_TRUE(draw_save_screenshot(screen));
+  sprite_ref backdrop = sprite_add_png(screen, 0, 0);
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_FALSE(backdrop->placeholder);
+  EXPECT_EQ(backdrop->width, 1280);
+  EXPECT_TRUE(picture_wait(screen));
+  EXPECT_PIXEL(read_png(screen), 640, 360, green);
 
   // The program's end finishes what was queued.
   const auto at_exit = folder / "at_exit.png";

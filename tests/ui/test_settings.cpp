@@ -213,6 +213,7 @@ TEST(settings, switches_show_their_state_at_a_glance_also_in_greyscale) {
   s.run(60);             // the knobs have slid home
   const auto file = s.save_dir() / "settings.png";
   ASSERT_TRUE(draw_save_screenshot(file));
+  ASSERT_TRUE(picture_wait(file));
   const picture p = load_picture(file);
   ASSERT_EQ(p.w, 1280);
   const int track = 608 + 240;  // the rows' x plus half their width
