@@ -7,6 +7,7 @@
   bench/window.py pacing   [--seconds S] [--hz 60 120 144]  steps per minute, and refreshes of a
                                         display that repeat a picture or jump, a picture a step and
                                         pictures between steps
+  bench/window.py captures [--runs N]   the frames that save the screen (pause, death) against their neighbours
   bench/window.py all
 
 Both sides of a ratio run in turn (A B A B ...) and the ratio is taken pair by pair, so a machine
@@ -199,9 +200,72 @@ def bench_pacing(args):
                       f"picture ({100 * repeats / refreshes:.1f} %), {jumps} jump ({100 * jumps / refreshes:.1f} %)")
 
 
+def first_frames(trace, kinds):
+    """The first frame of the trace at which each kind has an instance."""
+    import json
+    found = {}
+    with open(trace) as f:
+        for line in f:
+            frame = json.loads(line)
+            for k in kinds:
+                if k not in found and frame["counts"].get(k, 0) > 0:
+                    found[k] = frame["frame"]
+    return found
+
+
+def step_gaps(presents):
+    """For each step, the time from the last present before it ran to the first after: its cost
+    as the player sees it."""
+    gaps = {}
+    for (t, step, *_), nxt in zip(presents, presents[1:]):
+        if nxt[1] > step:
+            gaps[nxt[1]] = (nxt[0] - t) * 1000
+    return gaps
+
+
+def bench_captures(args):
+    """The frames that save a picture of the screen (the pause, the death capture and the share
+    card) against their neighbours, in a window."""
+    with open(WORKLOAD) as f:
+        playing = "".join(line for line in f if line.strip() and int(line.split()[0]) < 225)
+    scripts = {
+        "pause": playing + "225 key_down backspace\n226 key_up backspace\n",
+        # Into the water at 501; the share card, grown in by 551, saves the death picture.
+        "death": "60 key_down left\n75 key_up left\n551 mouse_down 208 476\n552 mouse_up 208 476\n",
+    }
+    events = {"pause": ["pause"], "death": ["player_dead", "screenshot_share"]}
+    with xvfb() as env, tempfile.TemporaryDirectory() as tmp:
+        for name, script in scripts.items():
+            path = os.path.join(tmp, name + ".txt")
+            with open(path, "w") as f:
+                f.write(script)
+            common = ["--seed", "1", "--start-room", "ro_game", "--input", path, "--frames", "620"]
+            trace = os.path.join(tmp, name + ".jsonl")
+            run([GAME, "--headless", *common, "--save-dir", os.path.join(tmp, name + "h"), "--trace", trace])
+            at = first_frames(trace, events[name])
+            ratios = {k: [] for k in at}
+            costs = {k: [] for k in at}
+            for r in range(args.runs):
+                log = os.path.join(tmp, f"{name}{r}.log")
+                run([GAME, *common, "--save-dir", os.path.join(tmp, f"{name}{r}")], dict(env, ZB_PRESENT_LOG=log))
+                gaps = step_gaps(read_presents(log))
+                for kind, frame in at.items():
+                    # The step that made the instance runs in the step after the frame the trace saw it
+                    # at; the wider window takes in the frame that reads the screen.
+                    own = max(gaps.get(s, 0) for s in range(frame - 1, frame + 3))
+                    around = [gaps[s] for s in list(range(frame - 40, frame - 5)) + list(range(frame + 8, frame + 40))
+                              if s in gaps]
+                    costs[kind].append(own)
+                    ratios[kind].append(own / statistics.median(around))
+            for kind in at:
+                print(f"{name}: the frame of {kind} (step {at[kind]}) takes {statistics.median(costs[kind]):.1f} ms "
+                      f"between pictures, {statistics.median(ratios[kind]):.2f}x its neighbours' median "
+                      f"{spread(ratios[kind])} (goal: no longer than its neighbours)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("which", choices=["headless", "window", "startup", "pacing", "all"])
+    parser.add_argument("which", choices=["headless", "window", "startup", "pacing", "captures", "all"])
     parser.add_argument("--runs", type=int, default=5, help="pairs of runs (default 5)")
     parser.add_argument("--frames", type=int, default=500, help="frames of the window benchmark")
     parser.add_argument("--seconds", type=float, default=60, help="length of the pacing check")
@@ -213,7 +277,7 @@ def main():
             sys.exit(f"bench: {tool} is needed (scripts/install-deps.sh installs it)")
     if not args.no_build:
         build()
-    todo = ["headless", "window", "startup", "pacing"] if args.which == "all" else [args.which]
+    todo = ["headless", "window", "startup", "pacing", "captures"] if args.which == "all" else [args.which]
     for name in todo:
         globals()["bench_" + name](args)
 
