@@ -331,6 +331,39 @@ async function desktop(url, servedRoot, errors) {
     check(reread !== null && reread.length === written.length && reread.every((b, i) => b === written[i]),
           'the reloaded page has the same save', `${written.length} bytes`);
 
+    // A page hidden while it starts (a player switching tabs during the load), just as the save
+    // folder is being filled from IndexedDB, copies nothing out of the folder before it is
+    // filled: a copy of the still empty folder would remove every save from IndexedDB.
+    await context.addInitScript(() => {
+      if (!sessionStorage.getItem('zb-hide-while-starting')) return;
+      sessionStorage.removeItem('zb-hide-while-starting');
+      const hidden = (h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      const open = indexedDB.open.bind(indexedDB);
+      let once = true;
+      indexedDB.open = (...args) => {
+        const request = open(...args);
+        if (once) {
+          once = false;
+          hidden(true);
+          hidden(false);
+        }
+        return request;
+      };
+    });
+    await page.evaluate(() => sessionStorage.setItem('zb-hide-while-starting', '1'));
+    await page.reload();
+    await waitFor('the first frames', async () => (await frame(page)) > 10, 60);
+    const keptWhileHidden = await savedInIndexedDB(page);
+    const rereadHidden = await page.evaluate((p) => {
+      try { return FS.readFile(p).length; } catch { return null; }
+    }, `${SAVE_DIR}/${SAVE_FILE}`);
+    check(keptWhileHidden[SAVE_FILE] === written.length && rereadHidden === written.length,
+          'a page hidden while its save folder is filled keeps its save', `IndexedDB ${JSON.stringify(keptWhileHidden)}, read back ${rereadHidden}`);
+
     // Chromium's own verdict on the manifest and the worker.
     const cdp = await context.newCDPSession(page);
     const manifest = await cdp.send('Page.getAppManifest');
