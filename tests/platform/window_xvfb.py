@@ -155,6 +155,8 @@ def main():
     try:
         r, w = os.pipe()
         x_log = open(os.path.join(tmp, "xvfb.log"), "w+")
+        # -noreset: SDL's probe of the display closes its connection, and a server left without
+        # clients would reset under the game's next one.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
                                  "tcp", "-noreset"], pass_fds=[w], stdout=subprocess.DEVNULL, stderr=x_log)
         procs.append(xvfb)
@@ -173,10 +175,6 @@ def main():
         env = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy")
         env.pop("WAYLAND_DISPLAY", None)
         env["SDL_VIDEODRIVER"] = "x11"  # never SDL's offscreen stand-in, which no one can see
-        # -noreset: SDL's probe of the display closes its connection, and a server left without
-        # clients would reset under the game's next one. The game starts once openbox manages the
-        # screen, or its window might be mapped before there is a window manager.
-        # The server names its display a moment before every client can connect.
         def display_up():
             if xvfb.poll() is not None:
                 x_log.seek(0)
@@ -194,6 +192,8 @@ def main():
                 fail("openbox ended (%d):\n%s" % (wm.returncode, wm_log.read()))
             return "openbox" in run(env, "wmctrl", "-m").lower()
 
+        # The game starts once openbox manages the screen: a window mapped before there is a window
+        # manager would never be fullscreen or maximised.
         wait_for("openbox", wm_running)
         trace = os.path.join(tmp, "trace.jsonl")
         log = open(os.path.join(tmp, "game.log"), "w+")
