@@ -611,10 +611,16 @@ void session::present_at(double shown_at) {
 #endif
   draw_present(clock_.fraction(shown_at));
   const double t = now_seconds();
+  // The window may have moved to a display of another rate.
+  if (++presents_ % 64 == 0) refresh_hz_ = draw_refresh_rate();
   if (vsync_) {
     // Presents coming back much faster than the display refreshes: vsync is not holding them.
     quick_presents_ = t - last_present_ < 0.5 / refresh_hz_ ? quick_presents_ + 1 : 0;
-    if (quick_presents_ > 30) vsync_ = false;
+    if (quick_presents_ > 30) {
+      refresh_hz_ = draw_refresh_rate();  // or the display is faster than it was
+      quick_presents_ = 0;
+      vsync_ = t - last_present_ >= 0.5 / refresh_hz_;
+    }
   }
   last_present_ = vsync_ ? t : shown_at;
 }

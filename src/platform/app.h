@@ -129,6 +129,7 @@ class session {
   double refresh_hz_ = 60;
   bool vsync_ = false;     // presents wait for the display's refresh
   int quick_presents_ = 0;
+  std::int64_t presents_ = 0;
   int drawn_room_ = -1;
   int steps_unshown_ = 0;
   double modelled_refresh_ = 0, modelled_time_ = 0;  // headless ZB_REFRESH_HZ: seconds a refresh  // steps run since the last refresh's picture
