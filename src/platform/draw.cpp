@@ -22,7 +22,7 @@
 namespace zb {
 namespace draw_detail {
 
-ZB_CONSTINIT draw_state the_state{};
+draw_state the_state{};
 
 void bind_target(double& offset_x, double& offset_y) {
   draw_state& s = state();

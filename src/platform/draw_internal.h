@@ -151,15 +151,10 @@ struct draw_state {
 };
 
 // One drawing state for the process; a plain global so that the many calls a frame makes reach
-// it without a function call or a guard check.
-// The browser build's libc++ 14 has no constexpr std::vector, so there the state cannot be
-// constinit; it is still a plain global, made before any drawing.
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
-#define ZB_CONSTINIT
-#else
-#define ZB_CONSTINIT constinit
-#endif
-extern ZB_CONSTINIT draw_state the_state;
+// it without a function call or a guard check. Not constinit: its strings and vectors are not
+// constant-initialisable in every standard library we build with (libc++ 14, clang with
+// libstdc++ 12); nothing draws before main.
+extern draw_state the_state;
 inline draw_state& state() { return the_state; }
 
 // True when a draw call should do any work: a renderer exists and this frame is captured, or
