@@ -26,7 +26,7 @@ draw_state the_state{};
 
 void bind_target(double& offset_x, double& offset_y) {
   draw_state& s = state();
-  SDL_Texture* target = s.room;
+  SDL_Texture* target = nullptr;
   s.xf = target_transform{};
   if (!s.surface_stack.empty()) {
     target = surface_texture(s.surface_stack.back());
@@ -43,8 +43,9 @@ void bind_target(double& offset_x, double& offset_y) {
       }
     }
   } else if (s.in_gui) {
-    target = s.screen;
+    target = screen_target();
   } else {
+    target = room_target();
     // The room target reaches past the view on every side by the margin.
     s.xf.ox = s.view_x - room_margin;
     s.xf.oy = s.view_y - room_margin;
@@ -125,7 +126,7 @@ void develop() {
   const text_style style = current_text_style();
   s.capturing = true;
   s.developing = true;
-  SDL_SetRenderTarget(s.renderer, s.room);
+  SDL_SetRenderTarget(s.renderer, room_target());
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   for (const draw_op& op : s.deferred) {
@@ -221,6 +222,20 @@ void fit_to_display(int& w, int& h) {
 #endif
 }
 
+SDL_Texture* target_of(SDL_Texture*& target, int w, int h, SDL_ScaleMode mode) {
+  draw_state& s = state();
+  if (target || !s.renderer) return target;
+  SDL_Texture* before = SDL_GetRenderTarget(s.renderer);
+  target = make_target(s.renderer, w, h);
+  SDL_SetRenderTarget(s.renderer, before);
+  if (!target) {
+    debug_log_once("render-targets", std::string("cannot make the render targets: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(target, mode);
+  return target;
+}
+
 bool fail(std::string* error, const std::string& message) {
   debug_log(message);
   if (error) *error = message;
@@ -229,6 +244,17 @@ bool fail(std::string* error, const std::string& message) {
 }
 
 }  // namespace
+
+SDL_Texture* draw_detail::room_target() {
+  draw_state& s = state();
+  return target_of(s.room, s.width + 2 * room_margin, s.height + 2 * room_margin,
+                   s.headless ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+SDL_Texture* draw_detail::screen_target() {
+  draw_state& s = state();
+  return target_of(s.screen, s.width, s.height, SDL_ScaleModeLinear);
+}
 
 void draw_detail::log_present(double fraction, double picture) {
   draw_state& s = state();
@@ -241,19 +267,20 @@ void draw_detail::log_present(double fraction, double picture) {
 void draw_detail::compose() {
   draw_state& s = state();
   if (to_window()) return;  // the room is on the window already
-  SDL_SetRenderTarget(s.renderer, s.screen);
+  SDL_Texture* room = room_target();
+  SDL_SetRenderTarget(s.renderer, screen_target());
   double turn = std::fmod(s.view_angle, 360.0);
   const SDL_Rect view{room_margin, room_margin, s.width, s.height};
   if (turn == 0) {
-    SDL_SetTextureBlendMode(s.room, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(s.renderer, s.room, &view, nullptr);
+    SDL_SetTextureBlendMode(room, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(s.renderer, room, &view, nullptr);
   } else {
     // Turned, the corners of the screen show the room around the view, as a camera would.
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
-    SDL_SetTextureBlendMode(s.room, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(room, SDL_BLENDMODE_BLEND);
     const SDL_Rect all{-room_margin, -room_margin, s.width + 2 * room_margin, s.height + 2 * room_margin};
-    SDL_RenderCopyEx(s.renderer, s.room, nullptr, &all, -s.view_angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyEx(s.renderer, room, nullptr, &all, -s.view_angle, nullptr, SDL_FLIP_NONE);
   }
 }
 
@@ -309,12 +336,6 @@ bool draw_init(const draw_config& config, std::string* error) {
   s.steps_begun = -1;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(s.renderer, &info) == 0) s.max_texture_width = info.max_texture_width;
-  s.room = make_target(s.renderer, s.width + 2 * room_margin, s.height + 2 * room_margin);
-  s.screen = make_target(s.renderer, s.width, s.height);
-  if (!s.room || !s.screen)
-    return fail(error, std::string("cannot make the render targets: ") + SDL_GetError());
-  SDL_SetTextureScaleMode(s.room, s.headless ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_SetTextureScaleMode(s.screen, SDL_ScaleModeLinear);
   s.capturing = true;
   s.in_gui = false;
   s.render_w = s.width;
@@ -369,7 +390,7 @@ void draw_begin_frame(bool capture) {
   s.in_frame = true;
   if (s.deferring || s.direct) s.developed = false;
   if (s.deferring || !live()) return;
-  SDL_SetRenderTarget(s.renderer, to_window() ? nullptr : s.room);
+  SDL_SetRenderTarget(s.renderer, to_window() ? nullptr : room_target());
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
 }
@@ -411,8 +432,8 @@ void draw_end_frame() {
     if (!s.direct) {
       SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
       SDL_RenderClear(s.renderer);
-      SDL_SetTextureBlendMode(s.screen, SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(s.renderer, s.screen, nullptr, nullptr);
+      SDL_SetTextureBlendMode(screen_target(), SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(s.renderer, screen_target(), nullptr, nullptr);
     }
     SDL_RenderPresent(s.renderer);
     log_present(0, static_cast<double>(s.steps_begun));
@@ -427,7 +448,7 @@ bool draw_save_screenshot(const std::filesystem::path& file) {
   }
   develop();
   std::vector<std::uint8_t> rgba;
-  if (!read_pixels(s.screen, SDL_Rect{0, 0, s.width, s.height}, rgba)) return false;
+  if (!read_pixels(screen_target(), SDL_Rect{0, 0, s.width, s.height}, rgba)) return false;
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   // Encoded and written off the frame loop, like every picture the game saves: the pause's
   // backdrop reads the pixels from memory meanwhile, and readers of the file wait for it.

@@ -157,6 +157,12 @@ struct draw_state {
 extern draw_state the_state;
 inline draw_state& state() { return the_state; }
 
+// The room and screen targets, made (black) the first time they are drawn to or read: a headless
+// run that never reads the screen, and a window's first picture, do without clearing them.
+// nullptr when the renderer cannot make them.
+SDL_Texture* room_target();
+SDL_Texture* screen_target();
+
 // True when a draw call should do any work: a renderer exists and this frame is captured, or
 // the call draws into a surface, a picture the game keeps and reads later.
 inline bool live() { return state().renderer && (state().capturing || !state().surface_stack.empty()); }

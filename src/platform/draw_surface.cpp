@@ -104,7 +104,8 @@ void surface_copy_screen(int surface) {
   develop();
   SDL_Texture* t = surface_texture(surface);
   draw_state& st = state();
-  if (!t || !st.screen) return;
+  SDL_Texture* screen = screen_target();
+  if (!t || !screen) return;
   // The screen is composed at the room's size; the game's render surface holds that whole picture
   // at its own size, which phones may make smaller.
   SDL_Rect part{0, 0, st.render_w, st.render_h};
@@ -115,8 +116,8 @@ void surface_copy_screen(int surface) {
   // drawing over them).
   SDL_SetRenderDrawColor(st.renderer, 0, 0, 0, 255);
   SDL_RenderClear(st.renderer);
-  SDL_SetTextureBlendMode(st.screen, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(st.renderer, st.screen, nullptr, &part);
+  SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(st.renderer, screen, nullptr, &part);
   SDL_SetRenderTarget(st.renderer, before);
 }
 

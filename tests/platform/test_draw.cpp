@@ -184,7 +184,7 @@ TEST_F(draw, each_frame_is_framed_by_its_own_edge_in_the_texture) {
     ASSERT_GE(around.y, 0);
     ASSERT_LE(around.x + around.w, f.texture_w);
     ASSERT_LE(around.y + around.h, f.texture_h);
-    SDL_SetRenderTarget(r, draw_detail::state().screen);
+    SDL_SetRenderTarget(r, draw_detail::screen_target());
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_SetTextureColorMod(f.texture, 255, 255, 255);
@@ -193,7 +193,7 @@ TEST_F(draw, each_frame_is_framed_by_its_own_edge_in_the_texture) {
     const SDL_Rect to{0, 0, around.w, around.h};
     SDL_RenderCopy(r, f.texture, &around, &to);
     std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(draw_detail::read_pixels(draw_detail::state().screen, to, rgba));
+    ASSERT_TRUE(draw_detail::read_pixels(draw_detail::screen_target(), to, rgba));
     auto at = [&](int x, int y) {
       const std::uint8_t* q = &rgba[(std::size_t(y) * to.w + x) * 4];
       return rgb{q[0], q[1], q[2]};
