@@ -648,6 +648,13 @@ letterbox letterbox_of(int picture_w, int picture_h, int out_w, int out_h) {
   return {fit_h, static_cast<double>((out_w - shown_w) / 2), 0};
 }
 
+double draw_detail::window_scale() {
+  draw_detail::draw_state& s = draw_detail::state();
+  int ow = 0, oh = 0;
+  if (!s.renderer || !s.window || SDL_GetRendererOutputSize(s.renderer, &ow, &oh) != 0) return 1;
+  return letterbox_of(s.width, s.height, ow, oh).scale;
+}
+
 void draw_window_to_picture(double nx, double ny, double& px, double& py) {
   draw_detail::draw_state& s = draw_detail::state();
   // In drawable pixels, which a high-DPI display has more of than the window has points.

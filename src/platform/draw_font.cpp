@@ -3,9 +3,15 @@
 // The glyph metrics are baked without a renderer, so string_width and string_height answer the same
 // in a headless run with no drawing at all; the atlas becomes a texture the first time text is
 // drawn. A font that is unknown or unreadable draws each character as a magenta box.
+//
+// A window that shows the picture enlarged (fullscreen, maximised, a high-DPI display) draws its
+// glyphs from a second atlas rasterised from the same font at the window's scale, placed by the
+// 1x metrics: only the bitmaps are finer, so every measure, and the composed picture the game
+// reads, stays as at 1x.
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +33,22 @@ constexpr int first_ascii = 32, ascii_count = 95;  // ' ' to '~'
 constexpr char32_t apostrophe = 0x2019;
 constexpr int apostrophe_slot = ascii_count, slot_count = ascii_count + 1, question_slot = '?' - first_ascii;
 
+constexpr double text_steps[] = {1, 1.5, 2, 3, 4};
+
+// The glyphs rasterised `step` times finer, for a window drawn straight to at that scale.
+struct fine_atlas {
+  double asked = 0;  // the step asked for (0: none yet)
+  double step = 1;   // the step made: lower than asked when that does not fit the largest atlas
+  stbtt_packedchar chars[slot_count] = {};  // in pixels of the finer atlas
+  int w = 0, h = 0;
+  SDL_Texture* texture = nullptr;  // nullptr: the 1x atlas is drawn
+};
+
+void release(fine_atlas& f) {
+  if (f.texture) SDL_DestroyTexture(f.texture);
+  f = fine_atlas{};
+}
+
 struct baked_font {
   font_asset* owner = nullptr;
   int revision = -1;
@@ -44,6 +66,7 @@ struct baked_font {
   // The kerning of each pair of slots in pixels, looked up in the font the first time a pair
   // meets: a text's width is asked for every frame, and the font's own lookup is a search.
   std::vector<float> kerning;  // slot_count * slot_count; NaN until looked up
+  fine_atlas fine;
 };
 
 std::vector<std::unique_ptr<baked_font>> attached;
@@ -51,8 +74,8 @@ font_ref current_font = nullptr;
 halign current_h = halign::left;
 valign current_v = valign::top;
 
-void set_ranges(baked_font& b, stbtt_packedchar* chars, stbtt_pack_range (&ranges)[2]) {
-  const float size = static_cast<float>(b.owner->size);
+void set_ranges(baked_font& b, stbtt_packedchar* chars, stbtt_pack_range (&ranges)[2], double step = 1) {
+  const float size = static_cast<float>(b.owner->size * step);
   ranges[0] = {};
   ranges[0].font_size = size;
   ranges[0].first_unicode_codepoint_in_range = first_ascii;
@@ -179,26 +202,80 @@ baked_font* baked_of(font_ref font) {
     if (b->texture) SDL_DestroyTexture(b->texture);
     b->texture = nullptr;
     b->coverage.clear();
+    release(b->fine);
     b->revision = f->revision;
     b->failed = !bake(*b);
   }
   return b->failed ? nullptr : b;
 }
 
-SDL_Texture* texture_of(baked_font& b) {
-  if (b.texture || !state().renderer) return b.texture;
-  if (b.coverage.empty()) draw_atlas(b);
-  std::vector<std::uint32_t> rgba(b.coverage.size());
-  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (std::uint32_t(b.coverage[i]) << 24);
-  b.texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                b.atlas_w, b.atlas_h);
-  if (!b.texture) {
+// White glyphs whose alpha is the coverage.
+SDL_Texture* texture_from(const baked_font& b, const std::vector<unsigned char>& coverage, int w, int h) {
+  std::vector<std::uint32_t> rgba(coverage.size());
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (std::uint32_t(coverage[i]) << 24);
+  SDL_Texture* texture =
+      SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!texture) {
     debug_log_once("font-texture:" + b.owner->name, "font '" + b.owner->name + "': cannot make a texture");
     return nullptr;
   }
-  SDL_UpdateTexture(b.texture, nullptr, rgba.data(), b.atlas_w * 4);
-  SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeLinear);
+  SDL_UpdateTexture(texture, nullptr, rgba.data(), w * 4);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+SDL_Texture* texture_of(baked_font& b) {
+  if (b.texture || !state().renderer) return b.texture;
+  if (b.coverage.empty()) draw_atlas(b);
+  b.texture = texture_from(b, b.coverage, b.atlas_w, b.atlas_h);
   return b.texture;
+}
+
+// Rasterises the glyphs `step` times finer into the smallest atlas that holds them.
+bool rasterise_fine(baked_font& b, double step) {
+  fine_atlas& f = b.fine;
+  stbtt_pack_range ranges[2];
+  set_ranges(b, f.chars, ranges, step);
+  std::vector<stbrp_rect> rects(slot_count);
+  for (int w = 256, h = 256; w <= 4096; (w == h ? w : h) *= 2) {
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, nullptr, w, h, 0, 1, nullptr)) return false;
+    const int n = stbtt_PackFontRangesGatherRects(&pack, &b.info, ranges, 2, rects.data());
+    stbtt_PackFontRangesPackRects(&pack, rects.data(), n);
+    stbtt_PackEnd(&pack);
+    if (!std::all_of(rects.begin(), rects.begin() + n, [](const stbrp_rect& r) { return r.was_packed != 0; }))
+      continue;
+    std::vector<unsigned char> coverage(std::size_t(w) * h, 0);
+    if (!stbtt_PackBegin(&pack, coverage.data(), w, h, 0, 1, nullptr)) return false;
+    const int drawn = stbtt_PackFontRangesRenderIntoRects(&pack, &b.info, ranges, 2, rects.data());
+    stbtt_PackEnd(&pack);
+    if (!drawn) return false;
+    f.w = w, f.h = h;
+    f.texture = texture_from(b, coverage, w, h);
+    return f.texture != nullptr;
+  }
+  return false;
+}
+
+// The finer atlas for a window at `step`, made when first asked for and again when the window's
+// step changes (fullscreen, a resize); nullptr when the 1x atlas serves.
+const fine_atlas* fine_of(baked_font& b, double step) {
+  fine_atlas& f = b.fine;
+  if (f.asked != step) {
+    release(f);
+    f.asked = step;
+    // A font too large for the largest atlas at this step gets the next step down.
+    for (auto s = std::rbegin(text_steps); s != std::rend(text_steps); ++s) {
+      if (*s > step || *s <= 1) continue;
+      if (rasterise_fine(b, *s)) {
+        f.step = *s;
+        break;
+      }
+      release(f);
+      f.asked = step;
+    }
+  }
+  return f.texture ? &f : nullptr;
 }
 
 // A text split into lines of atlas slots, in buffers reused from call to call: text is measured
@@ -286,7 +363,15 @@ void fonts_release() {
   for (auto& b : attached) {
     if (b->texture) SDL_DestroyTexture(b->texture);
     b->texture = nullptr;
+    release(b->fine);
   }
+}
+
+double text_atlas_step(double window_scale) {
+  // A window a hair larger than a step (a border's pixels off) keeps that step.
+  for (double step : text_steps)
+    if (!(window_scale > step + 0.01)) return step;
+  return std::end(text_steps)[-1];
 }
 
 }  // namespace draw_detail
@@ -336,10 +421,14 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
   }
   if (!live()) return;
   baked_font* b = baked_of(current_font);
-  SDL_Texture* texture = b ? texture_of(*b) : nullptr;
-  if (b && !texture) b = nullptr;
   double ox, oy;
   bind_target(ox, oy);
+  // Straight onto a window, glyphs come from the atlas made for its scale.
+  const fine_atlas* fine = b && state().window && !SDL_GetRenderTarget(state().renderer)
+                               ? fine_of(*b, text_atlas_step(window_scale()))
+                               : nullptr;
+  SDL_Texture* texture = fine ? fine->texture : b ? texture_of(*b) : nullptr;
+  if (b && !texture) b = nullptr;
   double px = x - ox, py = y - oy, turn = angle;
   if (state().xf.turned) {
     state().xf.place(x, y, px, py);
@@ -375,11 +464,14 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
       int slot = line[i];
       double step = advance(b, slot, i + 1 < line.size() ? line[i + 1] : -1);
       if (b) {
-        const stbtt_packedchar& g = b->chars[slot];
+        // A finer atlas's glyph boxes are in its own pixels: k of them make a picture pixel.
+        const stbtt_packedchar& g = fine ? fine->chars[slot] : b->chars[slot];
+        const double k = fine ? fine->step : 1;
+        const float aw = float(fine ? fine->w : b->atlas_w), ah = float(fine ? fine->h : b->atlas_h);
         double baseline = line_top + b->ascent;
         if (g.x1 > g.x0)
-          quad(pen + g.xoff, baseline + g.yoff, pen + g.xoff2, baseline + g.yoff2, float(g.x0) / b->atlas_w,
-               float(g.y0) / b->atlas_h, float(g.x1) / b->atlas_w, float(g.y1) / b->atlas_h);
+          quad(pen + g.xoff / k, baseline + g.yoff / k, pen + g.xoff2 / k, baseline + g.yoff2 / k, g.x0 / aw,
+               g.y0 / ah, g.x1 / aw, g.y1 / ah);
       } else if (slot != 0) {
         quad(pen + step * 0.1, line_top + lh * 0.15, pen + step * 0.9, line_top + lh * 0.85, 0, 0, 0, 0);
       }

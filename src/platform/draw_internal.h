@@ -201,6 +201,13 @@ void bind_target(double& offset_x, double& offset_y);
 
 SDL_BlendMode blend_mode();  // the game's blend mode: normal or additive
 
+// Window pixels per picture pixel in the window's letterbox now; 1 with no window. Asked with the
+// window bound: the software renderer gives the bound target's size as its output size.
+double window_scale();
+// The scale text is rasterised at for a window at window_scale: rounded up to a step (1, 1.5, 2,
+// 3, 4 at most), so a resize by a few pixels keeps the glyphs made and a small window keeps 1.
+double text_atlas_step(double window_scale);
+
 inline SDL_Color to_sdl(rgb c, double alpha) {
   double a = alpha < 0 ? 0 : alpha > 1 ? 1 : alpha;
   return SDL_Color{c.r, c.g, c.b, static_cast<std::uint8_t>(a * 255 + 0.5)};

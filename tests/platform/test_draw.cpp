@@ -649,5 +649,96 @@ TEST(draw_direct, a_frame_drawn_straight_to_the_window_matches_the_composed_pict
   draw_shutdown();
 }
 
+// A window's scale is rounded up to a step, so glyphs are remade only when it really changes.
+TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
+  const std::pair<double, double> cases[] = {{0.5, 1}, {1, 1},     {1.005, 1}, {1.2, 1.5}, {1.5, 1.5}, {1.6, 2},
+                                             {2, 2},   {2.5, 3},   {3, 3},     {3.2, 4},   {8, 4},     {NAN, 1}};
+  for (auto [scale, step] : cases) EXPECT_EQ(draw_detail::text_atlas_step(scale), step) << "scale " << scale;
+}
+
+// An enlarged window draws text from glyphs rasterised at its scale: stretched 1x glyphs would
+// blur every edge over k pixels. The text stays where it is at 1x, and the composed picture the
+// game reads is the same at every window size.
+TEST(draw_window, text_in_an_enlarged_window_is_rasterised_at_its_scale) {
+  if (!std::filesystem::exists(system_font)) GTEST_SKIP() << "needs " << system_font;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);  // a real window and renderer, on no display
+  save_folder folder;
+  std::filesystem::copy(fixture, folder.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(folder / "fonts");
+  std::filesystem::copy_file(system_font, folder / "fonts" / "test.ttf");
+  ASSERT_TRUE(assets_load(folder.path()));
+  std::string error;
+  const bool opened = draw_init(draw_config{.headless = false, .vsync = false, .direct = true}, &error);
+  unsetenv("SDL_VIDEODRIVER");
+  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+  SDL_Window* window = draw_detail::state().window;
+  gpu_set_blendmode_add(false);
+  draw_set_halign(halign::left);
+  draw_set_valign(valign::top);
+
+  struct ink {
+    bounds box;
+    long partial = 0;  // edge pixels, neither background nor full glyph
+  };
+  auto ink_of = [](const picture& p) {
+    ink i;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const int g = p.at(x, y).g;
+        if (g > 20) {
+          i.box.left = std::min(i.box.left, x), i.box.right = std::max(i.box.right, x);
+          i.box.top = std::min(i.box.top, y), i.box.bottom = std::max(i.box.bottom, y);
+        }
+        if (g > 32 && g < 223) ++i.partial;
+      }
+    return i;
+  };
+  struct size_case {
+    int w, h;
+    double scale;
+  };
+  const size_case sizes[] = {{1280, 720, 1}, {2560, 1440, 2}, {3840, 2160, 3}, {1280, 720, 1}};
+  std::vector<std::uint8_t> composed_1x;
+  long partial_1x = 0;
+  for (const size_case& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(window, c.w, c.h);
+    SDL_PumpEvents();
+    SDL_SetRenderTarget(draw_detail::state().renderer, nullptr);  // the output size is the target's
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(draw_detail::state().renderer, &ow, &oh);
+    ASSERT_EQ(ow, c.w);
+    EXPECT_DOUBLE_EQ(draw_detail::window_scale(), c.scale);
+
+    draw_begin_frame(true);
+    draw_begin_gui();
+    draw_set_font(font("fnt_test"));
+    draw_text(100.3, 80, "Sharp edges#IlMW 0123", c_white, 1);
+    draw_end_frame();
+    picture shown{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
+    ASSERT_EQ(SDL_RenderReadPixels(draw_detail::state().renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(),
+                                   ow * 4),
+              0);
+    const auto file = folder / "composed.png";
+    ASSERT_TRUE(draw_save_screenshot(file));
+    const picture composed = read_png(file);
+    ASSERT_EQ(composed.width, 1280);
+    if (composed_1x.empty()) composed_1x = composed.rgba;
+    EXPECT_TRUE(composed.rgba == composed_1x) << "the composed picture does not follow the window";
+
+    const ink at = ink_of(composed), on_window = ink_of(shown);
+    ASSERT_GE(at.box.right, 0) << "text was drawn";
+    EXPECT_NEAR(on_window.box.left / c.scale, at.box.left, 1.5);
+    EXPECT_NEAR(on_window.box.right / c.scale, at.box.right, 1.5);
+    EXPECT_NEAR(on_window.box.top / c.scale, at.box.top, 1.5);
+    EXPECT_NEAR(on_window.box.bottom / c.scale, at.box.bottom, 1.5);
+    // Sharp, the edges' pixels grow with the outline's length (k); stretched, with its area (k * k).
+    if (c.scale == 1) partial_1x = on_window.partial;
+    EXPECT_LT(on_window.partial, partial_1x * c.scale * 1.4)
+        << on_window.partial << " edge pixels against " << partial_1x << " at 1x";
+  }
+  draw_shutdown();
+}
+
 }  // namespace
 }  // namespace zb
