@@ -1,6 +1,7 @@
 #include "core/controls.h"
 
 #include "core/game_state.h"
+#include "platform/device.h"
 #include "platform/runtime.h"
 
 namespace zb {
@@ -10,6 +11,8 @@ bool reads_steering_keys() { return !on_phone(); }
 bool has_tilt_sensor() { return on_phone() || rt().input.tilt_reported(); }
 
 bool tilt_steers() { return state().control_method == 1 && has_tilt_sensor(); }
+
+bool touch_is_the_way() { return on_phone() || (on_browser() && (has_tilt_sensor() || device_touch_screen())); }
 
 bool is_back_key(key_code key) {
   return key == vk_backspace || key == vk_pad_b || (key == vk_escape && on_desktop());

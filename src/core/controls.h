@@ -14,6 +14,9 @@ bool has_tilt_sensor();
 // Tilt steering is chosen and there is a tilt to steer with; otherwise tilt steering works like
 // touch steering, so that no choice leaves the player unable to steer.
 bool tilt_steers();
+// A finger is the way to steer: a phone, or a browser on a phone or tablet (a touch screen, or a
+// tilt sensor that has reported); the keys and the pad are named only where a keyboard is likely.
+bool touch_is_the_way();
 
 // Back: Backspace (the phone's back button), the gamepad's B, and Escape on desktop (in the
 // browser Escape leaves fullscreen, and keeps that meaning).

@@ -19,7 +19,7 @@ void howtoplay_text::on_create() {
   if (tilt_steers()) {
     sprite_index = sprite("spr_howtoplay_tilt");
     txt = "Tilt the device to move";
-  } else if (on_phone() || (on_browser() && has_tilt_sensor())) {
+  } else if (touch_is_the_way()) {
     sprite_index = sprite("spr_howtoplay_touch");
     txt = "Touch the screen to move";
   } else if (on_desktop() || on_browser()) {

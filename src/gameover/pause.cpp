@@ -3,6 +3,7 @@
 #include "core/controls.h"
 #include "core/room_change.h"
 #include "core/rooms.h"
+#include "platform/device.h"
 
 namespace zb {
 
@@ -13,6 +14,8 @@ void pause::on_create() {
   // Say what resumes and what leaves with the inputs this device has.
   if (on_desktop())
     txt = " The Game is paused#Click, Enter, Space or pad A to continue#Esc, Backspace or pad B to exit";
+  else if (on_browser() && device_touch_screen())
+    txt = " The Game is paused#Tap To Continue";  // a phone's browser has no back button of the game's
   else if (on_browser())
     txt = " The Game is paused#Tap, click, Enter, Space or pad A to continue#Backspace or pad B to exit";
   const auto file = rt().save_dir / "ps.png";

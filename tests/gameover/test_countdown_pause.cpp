@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/room_change.h"
+#include "platform/device.h"
 #include "gameover/countdown_321.h"
 #include "gameover/howtoplay_text.h"
 #include "gameover/newhighscore_text.h"
@@ -110,6 +111,30 @@ TEST(howtoplay_text, says_how_to_steer_on_this_device) {
       const char* phone_text = r.control == 1 ? "Tilt the device to move" : "Touch the screen to move";
       EXPECT_STREQ(t->txt, orientation ? phone_text : r.text);
     }
+  }
+}
+
+// A browser on a phone or tablet whose orientation has not come in yet (it may wait for the
+// player's permission): a finger steers there, so the tutorial and the pause name the screen, never
+// a keyboard the device does not have.
+TEST(howtoplay_text, a_browser_on_a_touch_screen_names_the_screen) {
+  struct pretend_touch_screen {
+    pretend_touch_screen() { device_pretend_touch_screen(true); }
+    ~pretend_touch_screen() { device_pretend_touch_screen(std::nullopt); }
+  } touch_screen;
+  for (double control : {0.0, 1.0}) {
+    SCOPED_TRACE(control);
+    test::scenario s(test::scenario_options().room("ro_game").on(platform_kind::os_browser).script(
+        "100 key_down backspace\n101 key_up backspace\n"));
+    state().control_method = control;
+    s.run(game_start);
+    const howtoplay_text* t = s.w().first<howtoplay_text>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->txt, "Touch the screen to move");
+    s.run(102 - game_start);
+    const pause* p = s.w().first<pause>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->txt, " The Game is paused#Tap To Continue");
   }
 }
 
