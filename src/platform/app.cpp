@@ -751,13 +751,17 @@ void session::write_trace() {
       trace_counted_keys_[n] += ':';
     }
   }
-  // The counts change seldom: their text is rebuilt only when one of them has.
+  // The counts change seldom: they are read again only when an instance has come or gone, and
+  // their text is rebuilt only when one of them has changed.
   bool counts_changed = trace_counts_.size() != trace_counted_.size();
-  trace_counts_.resize(trace_counted_.size());
-  for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
-    const int count = world_.count_live(*trace_counted_[n]);
-    if (count != trace_counts_[n]) counts_changed = true;
-    trace_counts_[n] = count;
+  if (counts_changed || world_.population_version() != trace_population_seen_) {
+    trace_population_seen_ = world_.population_version();
+    trace_counts_.resize(trace_counted_.size());
+    for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
+      const int count = world_.count_live(*trace_counted_[n]);
+      if (count != trace_counts_[n]) counts_changed = true;
+      trace_counts_[n] = count;
+    }
   }
   if (counts_changed) {
     trace_counts_text_ = "{\"counts\":{";

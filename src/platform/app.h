@@ -117,6 +117,7 @@ class session {
   std::vector<int> trace_counts_;   // as last written
   std::string trace_counts_text_;   // their text, up to the frame's number
   std::size_t trace_kinds_seen_ = 0;
+  std::uint64_t trace_population_seen_ = 0;
   std::vector<std::string> trace_listed_;
   std::vector<std::string> trace_lists_;
   bool sdl_events_ = false;

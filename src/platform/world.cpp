@@ -73,6 +73,7 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
   inst->x = inst->xstart = inst->xprevious = x;
   inst->y = inst->ystart = inst->yprevious = y;
   by_id_[inst->id] = inst.get();
+  ++population_version_;
   for (const kind_info* k = &inst->kind_ref(); k; k = k->parent) {
     if (static_cast<std::size_t>(k->id) >= members_.size()) members_.resize(k->id + 1);
     members_[k->id].push_back(inst.get());
@@ -84,6 +85,7 @@ void world::destroy(instance& inst) {
   if (inst.destroyed_) return;
   inst.destroyed_ = true;
   any_destroyed_ = true;
+  ++population_version_;
   destroyed_in_.resize(members_.size());
   for (const kind_info* k = &inst.kind_ref(); k; k = k->parent)
     if (static_cast<std::size_t>(k->id) < destroyed_in_.size()) ++destroyed_in_[k->id];
@@ -191,16 +193,18 @@ void world::run_step() {
 }
 
 void world::run_draw() {
-  draw_order_.clear();
-  for (const auto& p : instances_)
-    if (p->active() && p->visible) draw_order_.push_back(p.get());
   // Deeper first, ties in creation order: the order a stable sort of the creation-ordered list
   // gives, without its merge buffer every frame. The depths compare in a total order (-0 as 0),
-  // so a NaN depth cannot break the sort.
-  std::sort(draw_order_.begin(), draw_order_.end(), [](const instance* a, const instance* b) {
-    const std::int64_t ka = total_order_key(a->depth + 0.0), kb = total_order_key(b->depth + 0.0);
-    return ka != kb ? ka > kb : a->order_ < b->order_;
+  // so a NaN depth cannot break the sort. The keys are taken once into one array, so the sort
+  // does not go back to the scattered instances at every comparison.
+  draw_sort_.clear();
+  for (const auto& p : instances_)
+    if (p->active() && p->visible) draw_sort_.push_back({total_order_key(p->depth + 0.0), p->order_, p.get()});
+  std::sort(draw_sort_.begin(), draw_sort_.end(), [](const draw_key& a, const draw_key& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
   });
+  draw_order_.clear();
+  for (const draw_key& k : draw_sort_) draw_order_.push_back(k.inst);
   // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
   for (instance* i : draw_order_)
     if (i->active() && i->handles(ev_pre_draw)) draw_set_issuer(i->id, 0), i->on_pre_draw();
@@ -226,6 +230,7 @@ void world::end_frame() {
     members_.clear();
     destroyed_in_.clear();
     instances_.clear();
+    ++population_version_;
     by_id_.clear();
     if (on_game_restart) on_game_restart();
     change_room(0);
@@ -234,6 +239,7 @@ void world::end_frame() {
   if (std::exchange(any_destroyed_, false)) {
     for (auto& list : members_) std::erase_if(list, [](const instance* p) { return p->destroyed_; });
     destroyed_in_.clear();
+    ++population_version_;
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
       if (!p->destroyed_) return false;
       by_id_.erase(p->id);
@@ -253,6 +259,7 @@ void world::change_room(int index) {
   auto stays = [](const instance* p) { return p->persistent && !p->destroyed_; };
   for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
   destroyed_in_.clear();
+  ++population_version_;
   std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
     if (stays(p.get())) return false;
     by_id_.erase(p->id);

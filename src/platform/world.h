@@ -137,6 +137,9 @@ class world {
   T* nearest(double px, double py) const { return static_cast<T*>(nearest_of(T::kind(), px, py)); }
   // Live instances of a kind and its children, deactivated ones too: what the trace counts.
   int count_live(const kind_info& k) const;
+  // Moves on whenever an instance joins or leaves (or is destroyed), so a reader of every
+  // kind's count can tell that none has changed without asking each.
+  std::uint64_t population_version() const { return population_version_; }
 
   // Collisions against collision masks (axis-aligned rectangles that scale with the instance).
   template <class T>
@@ -203,8 +206,14 @@ class world {
   // By kind id: how many of members_ are destroyed and not yet removed, so a count of the live
   // ones (the trace counts every kind every frame) needs no walk.
   std::vector<int> destroyed_in_;
+  std::uint64_t population_version_ = 0;
   std::unordered_map<std::int64_t, instance*> by_id_;
   std::vector<instance*> draw_order_;
+  struct draw_key {
+    std::int64_t depth, order;
+    instance* inst;
+  };
+  std::vector<draw_key> draw_sort_;  // run_draw's scratch, reused
   std::int64_t next_id_ = 100001;
   std::int64_t next_order_ = 0;
   std::int64_t frame_ = 0;
