@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <sstream>
@@ -342,9 +343,16 @@ std::vector<input_event> input_state::held_events() const {
 }
 
 std::vector<key_code> input_state::keys_pressed() const {
+  // Asked every step and nearly always empty: the flags are searched a block at a time rather
+  // than one key at a time.
   std::vector<key_code> keys;
-  for (int k = 1; k < vk_count; ++k)
-    if (pressed_[k]) keys.push_back(static_cast<key_code>(k));
+  const bool* const first = pressed_.data();
+  const bool* const end = first + vk_count;
+  for (const bool* p = first + 1; p < end; ++p) {
+    p = static_cast<const bool*>(std::memchr(p, true, static_cast<std::size_t>(end - p)));
+    if (!p) break;
+    keys.push_back(static_cast<key_code>(p - first));
+  }
   return keys;
 }
 

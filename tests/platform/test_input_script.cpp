@@ -114,6 +114,19 @@ TEST(input_state, press_hold_release_edges) {
   EXPECT_FALSE(in.key_held(vk_pad_start));
 }
 
+TEST(input_state, keys_pressed_lists_every_new_press_in_code_order) {
+  input_state in;
+  in.begin_frame();
+  EXPECT_TRUE(in.keys_pressed().empty());
+  // The lowest and highest codes, given out of order, and one pressed key taken back.
+  for (key_code k : {vk_pad_dpad_down, vk_space, static_cast<key_code>(1), vk_left, vk_right})
+    in.apply({0, input_kind::key_down, k}, true);
+  in.consume_press(vk_right);
+  EXPECT_EQ(in.keys_pressed(), (std::vector<key_code>{static_cast<key_code>(1), vk_space, vk_left, vk_pad_dpad_down}));
+  in.begin_frame();
+  EXPECT_TRUE(in.keys_pressed().empty());
+}
+
 TEST(input_state, focus_loss_is_an_edge_and_a_state) {
   input_state in;
   EXPECT_TRUE(in.focused());
