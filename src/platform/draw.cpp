@@ -149,6 +149,11 @@ void develop() {
 
 SDL_BlendMode blend_mode() { return state().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
+SDL_BlendMode fill_blend_mode(std::uint8_t alpha) {
+  const draw_state& s = state();
+  return s.presenting && alpha == 255 && !s.additive ? SDL_BLENDMODE_NONE : blend_mode();
+}
+
 placement::placement(double x_, double y_, double xs, double ys, double angle_degrees)
     : x(x_), y(y_), xscale(xs), yscale(ys) {
   cos_a = math::dcos(angle_degrees);
@@ -165,7 +170,7 @@ void fill_quad(const SDL_FPoint corners[4], SDL_Color color) {
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], color, SDL_FPoint{0, 0}};
   static const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetRenderDrawBlendMode(state().renderer, blend_mode());
+  SDL_SetRenderDrawBlendMode(state().renderer, fill_blend_mode(color.a));
   SDL_RenderGeometry(state().renderer, nullptr, v, 4, indices, 6);
 }
 
@@ -537,7 +542,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
   float left = static_cast<float>(std::min(x1, x2) - ox), top = static_cast<float>(std::min(y1, y2) - oy);
   float w = static_cast<float>(std::abs(x2 - x1)), h = static_cast<float>(std::abs(y2 - y1));
   SDL_Color c = to_sdl(color, alpha);
-  SDL_SetRenderDrawBlendMode(r, blend_mode());
+  SDL_SetRenderDrawBlendMode(r, fill_blend_mode(c.a));
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
   if (const target_transform& xf = state().xf; xf.turned) {
     // Turned with the view: each filled part becomes a quadrangle.
