@@ -145,16 +145,18 @@ void sorted_fields::append_object(std::string& out) {
     for (std::size_t i = 0; i < used_; ++i) order_[i] = i;
     std::stable_sort(order_.begin(), order_.end(),
                      [this](std::size_t a, std::size_t b) { return entries_[a].name < entries_[b].name; });
+    // A name given twice keeps the value given last: the stable sort puts it last of its run.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < order_.size(); ++k)
+      if (k + 1 == order_.size() || entries_[order_[k + 1]].name != entries_[order_[k]].name)
+        order_[kept++] = order_[k];
+    distinct_ = kept;
     order_stale_ = false;
   }
   out += '{';
-  bool first = true;
-  for (std::size_t k = 0; k < order_.size(); ++k) {
+  for (std::size_t k = 0; k < distinct_; ++k) {
     entry& e = entries_[order_[k]];
-    // A name given twice keeps the value given last.
-    if (k + 1 < order_.size() && entries_[order_[k + 1]].name == e.name) continue;
-    if (!first) out += ',';
-    first = false;
+    if (k > 0) out += ',';
     out += e.key;
     if (e.type == kind::number) {
       if (e.printed.empty() || !same_bits(e.printed_number, e.number)) {

@@ -49,7 +49,8 @@ class sorted_fields : public trace_writer {
   std::size_t used_ = 0;
   // The sorted order holds while each place gets the same name as the time before, which is
   // every frame for one object's fields.
-  std::vector<std::size_t> order_;
+  std::vector<std::size_t> order_;  // its first distinct_ hold each name once, sorted
+  std::size_t distinct_ = 0;
   bool order_stale_ = true;
 };
 
