@@ -118,6 +118,14 @@ def xwd_to_png(xwd, png):
     return width, height, pixels
 
 
+def sampled_colours(width, pixels):
+    colours = set()
+    for row in pixels[::8]:
+        for x in range(0, width * 3, 24):
+            colours.add(bytes(row[x:x + 3]))
+    return colours
+
+
 def window_first_frame(args, work):
     env = wine_env()
     fb = os.path.join(work, "fb")
@@ -146,8 +154,15 @@ def window_first_frame(args, work):
             err = game.stderr.read().decode(errors="replace")[-2000:] if game.poll() is not None else ""
             print("windows check: no window titled Zog Bim appeared under wine\n" + err, file=sys.stderr)
             return False
-        time.sleep(3)  # past the first frames, while the boot screens draw
-        width, height, pixels = xwd_to_png(os.path.join(fb, "Xvfb_screen0"), args.screenshot)
+        # Past the first frames, while the boot screens draw. A room change covers the whole
+        # picture in its white diamond for a moment, so look again a few times before failing.
+        time.sleep(3)
+        for attempt in range(6):
+            width, height, pixels = xwd_to_png(os.path.join(fb, "Xvfb_screen0"), args.screenshot)
+            colours = sampled_colours(width, pixels)
+            if len(colours) >= 4 or game.poll() is not None:
+                break
+            time.sleep(0.7)
     finally:
         if game and game.poll() is None:
             game.kill()
@@ -155,10 +170,6 @@ def window_first_frame(args, work):
         subprocess.run(["wineserver", "-k"], env=env)
         server.kill()
         server.wait()
-    colours = set()
-    for row in pixels[::8]:
-        for x in range(0, width * 3, 24):
-            colours.add(bytes(row[x:x + 3]))
     print(f"  window drawn: {args.screenshot} ({width}x{height}, {len(colours)} colours sampled)")
     if len(colours) < 4:
         print("windows check: the window shows next to nothing (fewer than 4 colours)", file=sys.stderr)
