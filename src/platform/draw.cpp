@@ -119,26 +119,32 @@ void develop() {
     return;
   }
   s.developed = true;
+  replay_all(s.deferred, s.deferred_vertices, room_target(), &draw_state::developing);
+}
+
+void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices, SDL_Texture* target,
+                bool draw_state::*mode) {
+  draw_state& s = state();
   struct {
     bool capturing, in_gui, additive;
     double view_x, view_y, view_angle;
   } const before{s.capturing, s.in_gui, s.additive, s.view_x, s.view_y, s.view_angle};
   const text_style style = current_text_style();
   s.capturing = true;
-  s.developing = true;
-  SDL_SetRenderTarget(s.renderer, room_target());
+  s.*mode = true;
+  SDL_SetRenderTarget(s.renderer, target);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
-  for (const draw_op& op : s.deferred) {
+  for (const draw_op& op : ops) {
     s.view_x = op.view_x;
     s.view_y = op.view_y;
     s.view_angle = op.view_angle;
     s.in_gui = op.in_gui;
     s.additive = op.additive;
-    replay(op, s.deferred_vertices, s.deferred_text);
+    replay(op, vertices, s.deferred_text);
   }
+  s.*mode = false;
   s.capturing = before.capturing;
-  s.developing = false;
   s.view_x = before.view_x;
   s.view_y = before.view_y;
   s.view_angle = before.view_angle;

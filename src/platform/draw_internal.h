@@ -184,6 +184,10 @@ void log_present(double fraction, double picture);
 // Draws one kept call through the same function that would have drawn it at once; strips and
 // texts read their vertices and bytes from the pools given.
 void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::string_view text);
+// Draws kept calls into the target (nullptr: the window) cleared to black, each with the drawing
+// state it was kept with and `mode` set meanwhile; the caller's state comes back afterwards.
+void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices, SDL_Texture* target,
+                bool draw_state::*mode);
 
 // The text drawing state, which kept text calls restore when they are drawn.
 struct text_style {

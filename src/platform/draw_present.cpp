@@ -176,32 +176,7 @@ void draw_present(double fraction) {
     s.blended.assign(s.deferred.begin(), s.deferred.end());
     s.blended_vertices.assign(s.deferred_vertices.begin(), s.deferred_vertices.end());
   }
-  struct {
-    bool capturing, in_gui, additive;
-    double view_x, view_y, view_angle;
-  } const before{s.capturing, s.in_gui, s.additive, s.view_x, s.view_y, s.view_angle};
-  const text_style style = current_text_style();
-  s.capturing = true;
-  s.presenting = true;
-  SDL_SetRenderTarget(s.renderer, nullptr);
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
-  for (const draw_op& op : s.blended) {
-    s.view_x = op.view_x;
-    s.view_y = op.view_y;
-    s.view_angle = op.view_angle;
-    s.in_gui = op.in_gui;
-    s.additive = op.additive;
-    replay(op, s.blended_vertices, s.deferred_text);
-  }
-  s.presenting = false;
-  s.capturing = before.capturing;
-  s.view_x = before.view_x;
-  s.view_y = before.view_y;
-  s.view_angle = before.view_angle;
-  s.in_gui = before.in_gui;
-  s.additive = before.additive;
-  set_text_style(style);
+  replay_all(s.blended, s.blended_vertices, nullptr, &draw_state::presenting);
   if (s.window) SDL_RenderPresent(s.renderer);
   log_present(fraction, picture);
 }
