@@ -9,8 +9,7 @@ import { createRequire } from 'node:module';
 import { existsSync, readdirSync, statSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { execFileSync } from 'node:child_process';
-import { serve } from '../web/serve.mjs';
+import { findChromium, serve } from '../web/serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(here, '..', 'web', 'package.json'));
@@ -30,17 +29,6 @@ for (const [name, v] of [['--runs', runs], ['--mbit', mbit], ['--latency', laten
 if (!existsSync(join(app, 'zogbim.html'))) {
   console.error(`web_load: ${app}/zogbim.html is missing: run web/build.sh first`);
   process.exit(2);
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      const path = execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-      if (path) return path;
-    } catch { /* not this one */ }
-  }
-  throw new Error('no Chromium found: install Debian\'s chromium or set CHROMIUM');
 }
 
 // Sizes: what each served file weighs raw and gzipped (the .gz beside it).

@@ -1,6 +1,7 @@
 // A small static server for the built page, as a web host would serve it: the precompressed
 // .br or .gz copy beside a file when the browser accepts it, the right types, and only files inside
 // the served folder. Used by the end-to-end test and the load benchmark.
+import { execFileSync } from 'node:child_process';
 import { createReadStream, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, sep } from 'node:path';
@@ -42,4 +43,16 @@ export function serve(rootOf, { log } = {}) {
     createReadStream(body).pipe(res);
   });
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+// The Chromium the checks drive: $CHROMIUM, else the first on the PATH.
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      const path = execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+      if (path) return path;
+    } catch { /* not this one */ }
+  }
+  throw new Error('no Chromium found: install Debian\'s chromium or set CHROMIUM');
 }
