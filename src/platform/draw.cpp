@@ -57,7 +57,8 @@ void bind_target(double& offset_x, double& offset_y) {
 
 draw_op* keep(draw_op::kind what) {
   draw_state& s = state();
-  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || s.presenting || !s.surface_stack.empty())
+  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || s.presenting || s.drawing_parts ||
+      !s.surface_stack.empty())
     return nullptr;
   // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
   static constexpr draw_op blank{};
@@ -71,12 +72,16 @@ draw_op* keep(draw_op::kind what) {
   op.issuer = s.issuer;
   op.handler = s.issuer_handler;
   op.nth = s.issuer_calls++;
+  op.jumped = s.issuer_jumped;
   return &op;
 }
 
 void compose();
 
-void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::string_view text) {
+void draw_rectangle_parts(std::span<const rectangle_fill> rects);
+
+void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects,
+            std::string_view text) {
   using k = draw_op::kind;
   switch (op.what) {
     case k::clear:
@@ -84,6 +89,9 @@ void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::stri
       break;
     case k::rectangle:
       draw_rectangle(op.x, op.y, op.x2, op.y2, op.color, op.alpha, op.flag);
+      break;
+    case k::rectangles:
+      draw_rectangle_parts(rects.subspan(op.first, op.count));
       break;
     case k::line:
       draw_line_width(op.x, op.y, op.x2, op.y2, op.xscale, op.color, op.alpha);
@@ -119,11 +127,11 @@ void develop() {
     return;
   }
   s.developed = true;
-  replay_all(s.deferred, s.deferred_vertices, room_target(), &draw_state::developing);
+  replay_all(s.deferred, s.deferred_vertices, s.deferred_rects, room_target(), &draw_state::developing);
 }
 
-void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices, SDL_Texture* target,
-                bool draw_state::*mode) {
+void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices,
+                std::span<const rectangle_fill> rects, SDL_Texture* target, bool draw_state::*mode) {
   draw_state& s = state();
   struct {
     bool capturing, in_gui, additive;
@@ -141,7 +149,7 @@ void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vert
     s.view_angle = op.view_angle;
     s.in_gui = op.in_gui;
     s.additive = op.additive;
-    replay(op, vertices, s.deferred_text);
+    replay(op, vertices, rects, s.deferred_text);
   }
   s.*mode = false;
   s.capturing = before.capturing;
@@ -392,9 +400,11 @@ void draw_begin_frame(bool capture) {
   s.issuer = 0;
   s.issuer_handler = 0;
   s.issuer_calls = 0;
+  s.issuer_jumped = false;
   // A new frame replaces the kept one, drawn or not; the buffers keep their room.
   s.deferred.clear();
   s.deferred_vertices.clear();
+  s.deferred_rects.clear();
   s.deferred_text.clear();
   s.developed = true;
   s.deferring = s.renderer && ((!capture && !s.direct) || s.interpolate);
@@ -578,6 +588,27 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
                         {left, top + 1, 1, h - 2},
                         {left + w - 1, top + 1, 1, h - 2}};
   SDL_RenderFillRectsF(r, edges, 4);
+}
+
+// Each part as draw_rectangle draws it, none of them kept: the call that carries them is.
+void draw_detail::draw_rectangle_parts(std::span<const rectangle_fill> rects) {
+  draw_state& s = state();
+  s.drawing_parts = true;
+  for (const rectangle_fill& r : rects) draw_rectangle(r.x1, r.y1, r.x2, r.y2, r.color, r.alpha);
+  s.drawing_parts = false;
+}
+
+void draw_rectangles(std::span<const rectangle_fill> rects) {
+  if (rects.empty()) return;
+  if (draw_op* op = keep(draw_op::kind::rectangles)) {
+    std::vector<rectangle_fill>& pool = state().deferred_rects;
+    op->first = static_cast<std::uint32_t>(pool.size());
+    op->count = static_cast<std::uint32_t>(rects.size());
+    pool.insert(pool.end(), rects.begin(), rects.end());
+    if (!draws_now()) return;
+  }
+  if (!live()) return;
+  draw_rectangle_parts(rects);
 }
 
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha) {

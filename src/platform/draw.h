@@ -51,6 +51,9 @@ void draw_end_frame();
 void draw_set_issuer(std::int64_t id, int handler);
 // The next frame starts afresh (a new room): no picture blends it with the frame before.
 void draw_cut();
+// What the running handler draws from now on moved by a jump this step, not by motion (a
+// pattern that wrapped round to where it started): pictures between steps show it where it is.
+void draw_jump();
 // With interpolate: draws the window's picture `fraction` (0..1) of the way from the step before
 // the last shown one to the last, and presents it. Steps' own pictures (screenshots, the
 // screen the game reads) stay as the steps drew them.
@@ -90,6 +93,14 @@ void draw_sprite_grey(sprite_ref spr, double frame, double x, double y, double x
 // The corners may come in any order; the right and bottom edges are exclusive.
 void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline = false);
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha);
+// Many filled rectangles drawn in order, each as draw_rectangle draws it: the same picture, kept
+// as one call (a pattern of columns, drawn every step).
+struct rectangle_fill {
+  double x1, y1, x2, y2;
+  rgb color;
+  double alpha;
+};
+void draw_rectangles(std::span<const rectangle_fill> rects);
 
 struct strip_vertex {
   double x, y;

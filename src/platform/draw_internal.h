@@ -25,10 +25,11 @@ inline constexpr int room_margin = 200;
 // A draw call of a headless frame that nobody has looked at yet, as plain data with the state it
 // ran under. Frames keep them in reused buffers, so a steady frame allocates nothing.
 struct draw_op {
-  enum class kind : std::uint8_t { clear, rectangle, line, strip, sprite, text, surface, compose };
+  enum class kind : std::uint8_t { clear, rectangle, rectangles, line, strip, sprite, text, surface, compose };
   kind what = kind::clear;
   bool in_gui = false, additive = false;
-  bool flag = false;  // a rectangle's outline, a sprite's grey
+  bool flag = false;    // a rectangle's outline, a sprite's grey
+  bool jumped = false;  // its issuer said it jumped this step: never blended with the step before
   halign h = halign::left;
   valign v = valign::top;
   rgb color{};
@@ -38,7 +39,8 @@ struct draw_op {
   double x = 0, y = 0, x2 = 0, y2 = 0, xscale = 1, yscale = 1, angle = 0, frame = 0, alpha = 1;
   const void* asset = nullptr;  // the sprite (sprites, textured strips) or the font (texts)
   int surface = -1;
-  std::uint32_t first = 0, count = 0;  // a strip's vertices or a text's bytes in the frame's pools
+  // A strip's vertices, a many-rectangle call's rectangles or a text's bytes in the frame's pools.
+  std::uint32_t first = 0, count = 0;
   // Who drew it: the instance (0: none), which of its handlers, and its n-th call in that handler;
   // what matches a call with its counterpart of the step before when pictures are drawn between steps.
   std::uint8_t handler = 0;
@@ -51,17 +53,20 @@ struct frame_calls {
   std::span<const draw_op> ops;
   std::span<const strip_vertex> vertices;
   double view_x = 0, view_y = 0, view_angle = 0;
+  std::span<const rectangle_fill> rects;
 };
 // Past this distance in one step, a call (or the view) is taken to have jumped, not moved, and is
 // drawn where it is now.
 inline constexpr double jump_distance = 160;
 // The picture `fraction` (0..1) of the way from `before` to `after`: each call of `after` that
 // has a counterpart in `before` (same issuer, handler, n-th call and kind) has its positions,
-// scales and angle blended, strips vertex by vertex when their counts agree; the others are
-// drawn as they are. The calls come out in `after`'s order, strips with their vertices in
-// `vertices`, texts still pointing into `after`'s text. `order` is scratch, reused.
+// scales and angle blended, strips vertex by vertex and many-rectangle calls rectangle by
+// rectangle when their counts agree; the others are drawn as they are. The calls come out in
+// `after`'s order, strips with their vertices in `vertices`, rectangles in `rects`, texts still
+// pointing into `after`'s text. `order` is scratch, reused.
 void blend_calls(const frame_calls& before, const frame_calls& after, double fraction, std::vector<draw_op>& ops,
-                 std::vector<strip_vertex>& vertices, std::vector<std::pair<std::uint64_t, std::uint32_t>>& order);
+                 std::vector<strip_vertex>& vertices, std::vector<rectangle_fill>& rects,
+                 std::vector<std::pair<std::uint64_t, std::uint32_t>>& order);
 // The view between two steps' views: blended along the shorter way round, unless it jumped.
 void blend_view(const frame_calls& before, const frame_calls& after, double fraction, double& x, double& y,
                 double& angle);
@@ -105,6 +110,7 @@ struct draw_state {
   bool developed = true;    // the kept frame has been drawn (or there is none)
   std::vector<draw_op> deferred;
   std::vector<strip_vertex> deferred_vertices;
+  std::vector<rectangle_fill> deferred_rects;
   std::string deferred_text;
   // A window drawn straight to keeps each frame's calls too; reading the screen replays them into
   // the composed picture ("developing"), which draws through the targets as headless frames do.
@@ -127,15 +133,19 @@ struct draw_state {
   bool have_previous = false;
   std::vector<draw_op> previous;
   std::vector<strip_vertex> previous_vertices;
+  std::vector<rectangle_fill> previous_rects;
   std::string previous_text;
   double kept_view[3] = {0, 0, 0}, previous_view[3] = {0, 0, 0};
   std::vector<draw_op> blended;
   std::vector<strip_vertex> blended_vertices;
+  std::vector<rectangle_fill> blended_rects;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> blend_order;
   std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
   std::int64_t issuer = 0;
   std::uint8_t issuer_handler = 0;
   std::uint32_t issuer_calls = 0;
+  bool issuer_jumped = false;  // draw_jump since the last draw_set_issuer
+  bool drawing_parts = false;  // a many-rectangle call draws its parts, which are not kept again
   double refresh_hz = 0;  // 0: ask the display
 
   // ZB_PRESENT_LOG names a file that gets a line per window present (the benchmarks read it):
@@ -181,13 +191,14 @@ void develop();
 void keep_previous_step(bool shown);
 // A line of the present log: the step shown, how far past it, and the picture's place in steps.
 void log_present(double fraction, double picture);
-// Draws one kept call through the same function that would have drawn it at once; strips and
-// texts read their vertices and bytes from the pools given.
-void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::string_view text);
+// Draws one kept call through the same function that would have drawn it at once; strips,
+// many-rectangle calls and texts read their parts from the pools given.
+void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects,
+            std::string_view text);
 // Draws kept calls into the target (nullptr: the window) cleared to black, each with the drawing
 // state it was kept with and `mode` set meanwhile; the caller's state comes back afterwards.
-void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices, SDL_Texture* target,
-                bool draw_state::*mode);
+void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices,
+                std::span<const rectangle_fill> rects, SDL_Texture* target, bool draw_state::*mode);
 
 // The text drawing state, which kept text calls restore when they are drawn.
 struct text_style {

@@ -38,6 +38,10 @@ double lerp_angle(double a, double b, double f) {
 
 double distance(double x1, double y1, double x2, double y2) { return math::hypot(x2 - x1, y2 - y1); }
 
+bool moved_far(const rectangle_fill& a, const rectangle_fill& b) {
+  return distance(a.x1, a.y1, b.x1, b.y1) > jump_distance || distance(a.x2, a.y2, b.x2, b.y2) > jump_distance;
+}
+
 bool has_position(draw_op::kind k) {
   using K = draw_op::kind;
   return k == K::rectangle || k == K::line || k == K::sprite || k == K::text || k == K::surface;
@@ -83,7 +87,8 @@ void blend_view(const frame_calls& before, const frame_calls& after, double frac
 }
 
 void blend_calls(const frame_calls& before, const frame_calls& after, double fraction, std::vector<draw_op>& ops,
-                 std::vector<strip_vertex>& vertices, std::vector<std::pair<std::uint64_t, std::uint32_t>>& order) {
+                 std::vector<strip_vertex>& vertices, std::vector<rectangle_fill>& rects,
+                 std::vector<std::pair<std::uint64_t, std::uint32_t>>& order) {
   const double f = std::clamp(fraction, 0.0, 1.0);
   order.clear();
   for (std::uint32_t i = 0; i < before.ops.size(); ++i) order.emplace_back(match_key(before.ops[i]), i);
@@ -92,6 +97,7 @@ void blend_calls(const frame_calls& before, const frame_calls& after, double fra
   blend_view(before, after, f, vx, vy, va);
   ops.assign(after.ops.begin(), after.ops.end());
   vertices.clear();
+  rects.clear();
   for (draw_op& op : ops) {
     op.view_x = vx;
     op.view_y = vy;
@@ -99,11 +105,30 @@ void blend_calls(const frame_calls& before, const frame_calls& after, double fra
     const draw_op* match = nullptr;
     const std::uint64_t key = match_key(op);
     for (auto it = std::lower_bound(order.begin(), order.end(), std::pair{key, std::uint32_t{0}});
-         it != order.end() && it->first == key; ++it)
+         it != order.end() && it->first == key && !op.jumped; ++it)
       if (same_call(before.ops[it->second], op)) {
         match = &before.ops[it->second];
         break;
       }
+    if (op.what == draw_op::kind::rectangles) {
+      const auto now = after.rects.subspan(op.first, op.count);
+      op.first = static_cast<std::uint32_t>(rects.size());
+      const std::size_t start = rects.size();
+      rects.insert(rects.end(), now.begin(), now.end());
+      if (!match || match->count != op.count) continue;
+      const auto then = before.rects.subspan(match->first, match->count);
+      bool jumped = false;
+      for (std::size_t i = 0; i < now.size() && !jumped; ++i) jumped = moved_far(then[i], now[i]);
+      if (jumped) continue;
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        rectangle_fill& r = rects[start + i];
+        r.x1 = lerp(then[i].x1, r.x1, f);
+        r.y1 = lerp(then[i].y1, r.y1, f);
+        r.x2 = lerp(then[i].x2, r.x2, f);
+        r.y2 = lerp(then[i].y2, r.y2, f);
+      }
+      continue;
+    }
     if (op.what == draw_op::kind::strip) {
       const auto now = after.vertices.subspan(op.first, op.count);
       op.first = static_cast<std::uint32_t>(vertices.size());
@@ -134,6 +159,7 @@ void keep_previous_step(bool shown) {
   if (s.kept_shown) {
     std::swap(s.previous, s.deferred);
     std::swap(s.previous_vertices, s.deferred_vertices);
+    std::swap(s.previous_rects, s.deferred_rects);
     std::swap(s.previous_text, s.deferred_text);
     std::copy(std::begin(s.kept_view), std::end(s.kept_view), s.previous_view);
     s.have_previous = true;
@@ -156,27 +182,32 @@ void draw_set_issuer(std::int64_t id, int handler) {
   s.issuer = id;
   s.issuer_handler = static_cast<std::uint8_t>(handler);
   s.issuer_calls = 0;
+  s.issuer_jumped = false;
 }
 
 void draw_cut() { state().cut_pending = true; }
+
+void draw_jump() { state().issuer_jumped = true; }
 
 void draw_present(double fraction) {
   draw_state& s = state();
   if (!s.renderer || !s.interpolate || s.in_frame) return;
   double picture = static_cast<double>(s.kept_step);
-  const frame_calls after{s.deferred, s.deferred_vertices, s.kept_view[0], s.kept_view[1], s.kept_view[2]};
+  const frame_calls after{s.deferred, s.deferred_vertices, s.kept_view[0], s.kept_view[1], s.kept_view[2],
+                          s.deferred_rects};
   if (s.have_previous && !s.kept_cut) {
     const frame_calls before{s.previous, s.previous_vertices, s.previous_view[0], s.previous_view[1],
-                             s.previous_view[2]};
-    blend_calls(before, after, fraction, s.blended, s.blended_vertices, s.blend_order);
+                             s.previous_view[2], s.previous_rects};
+    blend_calls(before, after, fraction, s.blended, s.blended_vertices, s.blended_rects, s.blend_order);
     fraction = std::clamp(fraction, 0.0, 1.0);
     picture = lerp(static_cast<double>(s.previous_step), picture, fraction);
   } else {
     fraction = 1;
     s.blended.assign(s.deferred.begin(), s.deferred.end());
     s.blended_vertices.assign(s.deferred_vertices.begin(), s.deferred_vertices.end());
+    s.blended_rects.assign(s.deferred_rects.begin(), s.deferred_rects.end());
   }
-  replay_all(s.blended, s.blended_vertices, nullptr, &draw_state::presenting);
+  replay_all(s.blended, s.blended_vertices, s.blended_rects, nullptr, &draw_state::presenting);
   if (s.window) SDL_RenderPresent(s.renderer);
   log_present(fraction, picture);
 }

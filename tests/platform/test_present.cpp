@@ -12,10 +12,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/game.h"
 #include "platform/app.h"
 #include "platform/draw_internal.h"
 #include "platform/runtime.h"
 #include "platform/save_folder.h"
+#include "play/water_inback.h"
 
 namespace zb {
 namespace {
@@ -38,13 +40,16 @@ draw_op call(kind what, std::int64_t issuer, std::uint32_t nth, double x, double
 struct blended {
   std::vector<draw_op> ops;
   std::vector<strip_vertex> vertices;
+  std::vector<rectangle_fill> rects;
 };
 
 blended blend(const std::vector<draw_op>& before, const std::vector<draw_op>& after, double f,
-              const std::vector<strip_vertex>& vb = {}, const std::vector<strip_vertex>& va = {}) {
+              const std::vector<strip_vertex>& vb = {}, const std::vector<strip_vertex>& va = {},
+              const std::vector<rectangle_fill>& rb = {}, const std::vector<rectangle_fill>& ra = {}) {
   blended out;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> scratch;
-  draw_detail::blend_calls(frame_calls{before, vb}, frame_calls{after, va}, f, out.ops, out.vertices, scratch);
+  draw_detail::blend_calls(frame_calls{before, vb, 0, 0, 0, rb}, frame_calls{after, va, 0, 0, 0, ra}, f, out.ops,
+                           out.vertices, out.rects, scratch);
   return out;
 }
 
@@ -116,6 +121,38 @@ TEST(present_blend, strips_blend_vertex_by_vertex_when_their_counts_agree) {
   for (int i = 3; i < 7; ++i) EXPECT_DOUBLE_EQ(b.vertices[i].x, va[i].x) << "as drawn: " << i;
 }
 
+// A call of many rectangles blends rectangle by rectangle, like a strip's vertices; one that
+// jumped (moved far, or said so) is drawn as the later step drew it.
+TEST(present_blend, many_rectangles_blend_each_unless_the_call_jumped) {
+  const std::vector<rectangle_fill> rb = {{0, 0, 10, 10, c_white, 1}, {20, 0, 30, 10, c_white, 1}};
+  const struct {
+    const char* what;
+    double shift_second;   // how far the second rectangle moved
+    bool extra, jumped;    // a third rectangle this step; the issuer said it jumped
+    double first_x1;       // where the first rectangle is drawn halfway
+  } cases[] = {
+      {"moved", 8, false, false, 4},
+      {"one moved far", 400, false, false, 8},
+      {"grew a rectangle", 8, true, false, 8},
+      {"said it jumped", 8, false, true, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<rectangle_fill> ra = rb;
+    ra[0].x1 += 8, ra[0].x2 += 8;
+    ra[1].x1 += c.shift_second, ra[1].x2 += c.shift_second;
+    if (c.extra) ra.push_back({40, 0, 50, 10, c_white, 1});
+    draw_op before = call(kind::rectangles, 5, 0, 0, 0), after = before;
+    before.count = 2, after.count = static_cast<std::uint32_t>(ra.size());
+    after.jumped = c.jumped;
+    const blended b = blend({before}, {after}, 0.5, {}, {}, rb, ra);
+    ASSERT_EQ(b.rects.size(), ra.size());
+    EXPECT_DOUBLE_EQ(b.rects[0].x1, c.first_x1);
+    EXPECT_DOUBLE_EQ(b.rects[0].x2, c.first_x1 + 10);
+    EXPECT_EQ(b.ops[0].first, 0u);
+  }
+}
+
 TEST(present_blend, the_view_blends_unless_it_jumps) {
   const struct {
     const char* what;
@@ -130,7 +167,7 @@ TEST(present_blend, the_view_blends_unless_it_jumps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     double x, y, a;
-    draw_detail::blend_view(frame_calls{{}, {}, c.bx, c.by, c.ba}, frame_calls{{}, {}, c.ax, c.ay, c.aa}, 0.5, x, y, a);
+    draw_detail::blend_view(frame_calls{{}, {}, c.bx, c.by, c.ba, {}}, frame_calls{{}, {}, c.ax, c.ay, c.aa, {}}, 0.5, x, y, a);
     EXPECT_DOUBLE_EQ(x, c.x);
     EXPECT_DOUBLE_EQ(y, c.y);
     EXPECT_NEAR(std::remainder(a - c.angle, 360.0), 0, 1e-9);
@@ -264,6 +301,59 @@ TEST(present_session, no_picture_blends_two_rooms) {
     if (s.game_world().room() == 0) edge_in_a = slider_edge();
   }
   EXPECT_EQ(slider_edge(), 200) << "as the new room's step drew it; the room before's ended at " << edge_in_a;
+}
+
+// The left edges of what the room's water drew in the last refresh's picture.
+std::vector<double> water_edges() {
+  const draw_detail::draw_state& st = draw_detail::state();
+  const water_inback* water = instance_first<water_inback>();
+  std::vector<double> edges;
+  if (!water) return edges;
+  for (const draw_op& op : st.blended) {
+    if (op.issuer != water->id) continue;
+    if (op.what == kind::rectangle) edges.push_back(std::min(op.x, op.x2));
+    if (op.what == kind::rectangles)
+      for (std::uint32_t i = op.first; i < op.first + op.count; ++i)
+        edges.push_back(std::min(st.blended_rects[i].x1, st.blended_rects[i].x2));
+  }
+  return edges;
+}
+
+// The water's pattern slides right a pixel a step and wraps back every 97 steps to a place that
+// looks the same; at 60 Hz, every refresh moves it on by under a step's worth, never backwards,
+// also at the wrap.
+TEST(present_session, the_water_never_slides_back_at_its_wrap) {
+  unsetenv("DISPLAY");
+  testing::save_folder saves;
+  app_options options;
+  options.seed = 1;
+  options.headless = true;
+  options.headless_refreshes = true;
+  options.start_room = "ro_game";
+  options.save_dir = saves.path();
+  session s(options, make_game_hooks());
+  ASSERT_TRUE(s.init(nullptr));
+  std::vector<double> last;
+  int wraps = 0, compared = 0, last_scroll = -1;
+  for (int k = 0; k < 300; ++k) {
+    s.run_refresh(1000 + k / 60.0);
+    const water_inback* water = instance_first<water_inback>();
+    if (!water) continue;  // the room is not up yet
+    if (water->x_start < last_scroll) ++wraps;
+    last_scroll = water->x_start;
+    const std::vector<double> edges = water_edges();
+    if (edges.empty()) continue;  // a frame before the room was drawn
+    if (last.size() == edges.size()) {
+      // The pattern repeats every 96 px: how far it moved, taken the shorter way round.
+      const double moved = std::remainder(edges[0] - last[0], 96.0);
+      EXPECT_GE(moved, -0.01) << "refresh " << k << ": slid back";
+      EXPECT_LE(moved, 1.01) << "refresh " << k;
+      ++compared;
+    }
+    last = edges;
+  }
+  EXPECT_GE(wraps, 2);
+  EXPECT_GT(compared, 250);
 }
 
 std::string file_bytes(const std::filesystem::path& file) {
