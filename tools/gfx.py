@@ -3,10 +3,21 @@
 Shapes are signed-distance functions (negative inside) with a bounding box; filling one gives
 analytic one-pixel anti-aliasing, so every edge is crisp and line weights stay exact. Canvases
 hold straight RGBA floats and are written as 8-bit PNG strips.
+
+Builders draw in the sprite's own 1x coordinates. A canvas made while SCALE is 2 holds twice the
+pixels each way and evaluates every shape at its own pixel centres, so the 2x set is the same
+drawing at double resolution (edges still one of its pixels soft), not an enlargement.
 """
 import math
 import struct
 import zlib
+
+SCALE = 1   # pixels per sprite pixel of the canvases made now (see set_scale)
+
+
+def set_scale(k):
+    global SCALE
+    SCALE = k
 
 
 class Shape:
@@ -186,29 +197,36 @@ def shade(c, k):
 
 class Canvas:
     def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.px = [0.0] * (w * h * 4)   # straight alpha, channels 0..1
+        self.scale = k = SCALE
+        self.w, self.h = w * k, h * k   # in the canvas's own pixels
+        self.px = [0.0] * (self.w * self.h * 4)   # straight alpha, channels 0..1
+
+    def _span(self, box):
+        """The canvas pixels a shape's box (in sprite pixels) may touch, with one pixel to spare."""
+        k = self.scale
+        x0, y0, x1, y1 = box
+        return (max(0, int(math.floor(x0 * k - 1))), max(0, int(math.floor(y0 * k - 1))),
+                min(self.w, int(math.ceil(x1 * k + 1))), min(self.h, int(math.ceil(y1 * k + 1))))
 
     def fill(self, shape, color, alpha=1.0, clip=None):
         c = rgb(color)
         r, g, b = c[0] / 255.0, c[1] / 255.0, c[2] / 255.0
         a0 = alpha * c[3] / 255.0
-        x0, y0, x1, y1 = shape.box
-        ix0, iy0 = max(0, int(math.floor(x0 - 1))), max(0, int(math.floor(y0 - 1)))
-        ix1, iy1 = min(self.w, int(math.ceil(x1 + 1))), min(self.h, int(math.ceil(y1 + 1)))
+        ix0, iy0, ix1, iy1 = self._span(shape.box)
         d = shape.d
         cd = clip.d if clip is not None else None
         px = self.px
+        sc = self.scale   # distances come in sprite pixels; coverage is per canvas pixel
         for y in range(iy0, iy1):
-            fy = y + 0.5
+            fy = (y + 0.5) / sc
             row = y * self.w
             for x in range(ix0, ix1):
-                fx = x + 0.5
-                dist = d(fx, fy)
+                fx = (x + 0.5) / sc
+                dist = d(fx, fy) * sc
                 if dist >= 0.5:
                     continue
                 if cd is not None:
-                    dist = max(dist, cd(fx, fy))
+                    dist = max(dist, cd(fx, fy) * sc)
                     if dist >= 0.5:
                         continue
                 cov = 0.5 - dist
@@ -228,20 +246,21 @@ class Canvas:
 
     def erase(self, shape):
         """Cuts the shape out of what is drawn (alpha goes to 0): holes that show the backdrop."""
-        x0, y0, x1, y1 = shape.box
-        ix0, iy0 = max(0, int(math.floor(x0 - 1))), max(0, int(math.floor(y0 - 1)))
-        ix1, iy1 = min(self.w, int(math.ceil(x1 + 1))), min(self.h, int(math.ceil(y1 + 1)))
+        ix0, iy0, ix1, iy1 = self._span(shape.box)
         d = shape.d
+        k = self.scale
         for y in range(iy0, iy1):
             for x in range(ix0, ix1):
-                dist = d(x + 0.5, y + 0.5)
+                dist = d((x + 0.5) / k, (y + 0.5) / k) * k
                 if dist >= 0.5:
                     continue
                 cov = min(1.0, 0.5 - dist)
                 self.px[(y * self.w + x) * 4 + 3] *= (1 - cov)
 
     def blit(self, other, ox, oy):
-        """Draws another canvas over this one at an integer offset."""
+        """Draws another canvas of the same scale over this one at an offset in whole sprite pixels."""
+        assert other.scale == self.scale
+        ox, oy = ox * self.scale, oy * self.scale
         for y in range(other.h):
             ty = y + oy
             if not 0 <= ty < self.h:
@@ -272,7 +291,11 @@ class Canvas:
 def strip(frames):
     """Joins equally sized canvases side by side into one canvas."""
     w, h = frames[0].w, frames[0].h
-    out = Canvas(w * len(frames), h)
+    k = frames[0].scale
+    assert all(f.scale == k for f in frames)
+    out = Canvas.__new__(Canvas)
+    out.scale, out.w, out.h = k, w * len(frames), h
+    out.px = [0.0] * (out.w * h * 4)
     for n, f in enumerate(frames):
         for y in range(h):
             src = y * w * 4

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Generates every sprite PNG under assets/sprites and the "sprites" list of assets/manifest.json.
 
+Every sprite is drawn twice from the same shapes: at 1x into assets/sprites and at 2x (twice the
+size each way, same frame layout) into assets/sprites@2x.
+
 Usage: make_sprites.py [NAME ...]   (no names: all sprites; names: only those, the rest of the
 manifest is kept). Everything is drawn from vector shapes; randomness uses fixed seeds, so a run
 reproduces the committed files exactly. Tinted sprites are drawn in white and greys; the
@@ -14,6 +17,7 @@ import sys
 from multiprocessing import Pool
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gfx  # noqa: E402
 from gfx import (Canvas, arc, box, circle, ellipse, poly, polyline, rect, seg, shade, star,  # noqa: E402
                  strip, write_png, regular)
 import characters  # noqa: E402
@@ -735,12 +739,12 @@ def spr_gift_piece():
     # four quarters of the box, each a piece that flies away
     for qx, qy in ((0, 0), (1, 0), (0, 1), (1, 1)):
         c = Canvas(160, 160)
-        x0, y0 = qx * 80, (0 if qy == 0 else 74)
-        x1, y1 = x0 + 80, (74 if qy == 0 else 160)
+        k = c.scale
+        x0, y0 = qx * 80 * k, (0 if qy == 0 else 74) * k
+        x1, y1 = x0 + 80 * k, (74 if qy == 0 else 160) * k
         for y in range(y0, y1):
-            for x in range(x0, x1):
-                i = (y * 160 + x) * 4
-                c.px[i:i + 4] = full.px[i:i + 4]
+            i, j = (y * c.w + x0) * 4, (y * c.w + x1) * 4
+            c.px[i:j] = full.px[i:j]
         frames.append(c)
     return frames
 
@@ -788,11 +792,12 @@ def spr_shop_key():
 def spr_shop_key_gradient():
     # Black fading in towards the screen edge, so the strip of characters fades out under the keys.
     c = Canvas(256, 720)
-    for x in range(256):
-        a = (x / 255.0) ** 1.5
-        for y in range(720):
-            i = (y * 256 + x) * 4
-            c.px[i + 3] = a
+    k = c.scale
+    for x in range(c.w):
+        u = min(255.0, max(0.0, (x + 0.5) / k - 0.5))   # the sprite pixel this column's centre lies at
+        a = (u / 255.0) ** 1.5
+        for y in range(c.h):
+            c.px[(y * c.w + x) * 4 + 3] = a
     return [c]
 
 
@@ -848,13 +853,22 @@ def spr_local_achievement_scroll_button():
 
 
 # ---------------------------------------------------------------- output
-def render(name):
+# Each sprite is drawn at every scale of a set: the window draws the 2x set when it shows the
+# picture at more than 1x. Both have the same frames; the manifest gives the 1x sizes.
+SETS = {1: "sprites", 2: "sprites@2x"}
+
+
+def render(job):
+    name, scale = job
     fn, w, h, xo, yo, mask = SPRITES[name]
+    gfx.set_scale(scale)
     frames = fn()
     for f in frames:
-        assert (f.w, f.h) == (w, h), (name, f.w, f.h)
+        assert (f.w, f.h) == (w * scale, h * scale), (name, scale, f.w, f.h)
     s = strip(frames)
-    write_png(os.path.join(ASSETS, "sprites", name + ".png"), s.w, s.h, s.bytes_rgba())
+    write_png(os.path.join(ASSETS, SETS[scale], name + ".png"), s.w, s.h, s.bytes_rgba())
+    if scale != 1:
+        return None
     return {"name": name, "file": "sprites/" + name + ".png", "frames": len(frames), "width": w, "height": h,
             "xorigin": xo, "yorigin": yo, "mask": mask if mask else [0, 0, w, h]}
 
@@ -878,13 +892,16 @@ def update_manifest(entries):
 
 def main():
     characters.check_environments()
-    os.makedirs(os.path.join(ASSETS, "sprites"), exist_ok=True)
+    for folder in SETS.values():
+        os.makedirs(os.path.join(ASSETS, folder), exist_ok=True)
     names = sys.argv[1:] or list(SPRITES)
     for n in names:
         if n not in SPRITES:
             sys.exit("unknown sprite: " + n)
+    # The 2x drawings first: they take longest, so the pool ends together.
+    jobs = [(n, k) for k in sorted(SETS, reverse=True) for n in names]
     with Pool(min(12, os.cpu_count() or 2)) as pool:
-        entries = pool.map(render, names, chunksize=1)
+        entries = [e for e in pool.map(render, jobs, chunksize=1) if e]
     update_manifest(entries)
     with open(os.path.join(ASSETS, "characters.json"), "w") as f:
         json.dump({"names": [characters.CHARACTERS[i][2] for i in range(49)]}, f, indent=1)
