@@ -911,9 +911,11 @@ void browser_frame(void* arg) {
 
 }  // namespace
 
-// The page calls this when a data package that came after the start (the music) is in place.
+// The page calls this when a data package that came after the start (the music, the 2x sprites)
+// is in place.
 extern "C" EMSCRIPTEN_KEEPALIVE void zb_files_arrived() {
   sounds_recheck_missing_files();
+  sprite_files_arrived();
   audio_retry_missing_files();
 }
 #endif

@@ -18,6 +18,10 @@
 #include "platform/draw.h"
 #include "platform/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace zb {
 namespace {
 
@@ -314,6 +318,38 @@ int sounds_recheck_missing_files() {
     ++n;
   }
   return n;
+}
+
+std::filesystem::path sprite_file_at(const sprite_asset& s, int scale) {
+  const std::filesystem::path file(s.file);
+  if (scale == 1) return assets_folder() / file;
+  const std::filesystem::path folder = file.parent_path();
+  if (scale != 2 || file.is_absolute() || folder.empty() || s.file.empty()) return {};
+  // The set's folder is the first one of the path: "sprites/a/b.png" -> "sprites@2x/a/b.png".
+  auto part = folder.begin();
+  std::filesystem::path twin = assets_folder() / (part->string() + "@2x");
+  for (++part; part != folder.end(); ++part) twin /= *part;
+  return twin / file.filename();
+}
+
+namespace {
+int sets_generation = 0;
+bool set_asked = false;
+}  // namespace
+
+int sprite_sets_generation() { return sets_generation; }
+
+void sprite_files_arrived() {
+  ++sets_generation;
+  set_asked = false;
+}
+
+void sprite_set_wanted(int scale) {
+  if (set_asked || scale != 2) return;
+  set_asked = true;
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ if (Module.zbWantSprites2x) Module.zbWantSprites2x(); });
+#endif
 }
 
 sprite_ref sprite_add_png(const std::filesystem::path& file, double xorigin, double yorigin) {

@@ -77,6 +77,20 @@ std::vector<sound_asset*>& all_sounds();
 // the browser's music arrives after the start. Returns how many.
 int sounds_recheck_missing_files();
 
+// The sprite sets: the manifest's pictures (1x) and the same drawings at twice the size, which a
+// window shown enlarged draws. A manifest sprite's 2x picture has its name in the folder beside its
+// own with "@2x" added ("sprites/spr_coin.png": "sprites@2x/spr_coin.png"). sprite_file_at gives
+// the file of a set (scale 1 or 2), empty for a 2x picture that cannot exist: a sprite made at
+// run time has only its own picture.
+std::filesystem::path sprite_file_at(const sprite_asset& sprite, int scale);
+// Counts the times files arrived after the start (the browser fetches the 2x set when it is first
+// wanted): a 2x picture found missing is looked for again when this changes.
+int sprite_sets_generation();
+void sprite_files_arrived();
+// A window wants the 2x set and a picture of it is missing: in the browser the page is asked, once,
+// to fetch the set; elsewhere nothing happens (the 1x pictures serve).
+void sprite_set_wanted(int scale);
+
 // A sprite made at run time from a PNG file (the pause backdrop, the death screenshot card): one
 // frame, the whole picture as its mask. Adding the same file again re-reads it into the same sprite
 // (the file is rewritten every game over). An unreadable file gives a placeholder, logged.

@@ -252,12 +252,17 @@ void pictures_finish();  // waits for every queued picture
 
 // The texture and source rectangle of a sprite's frame (frame index wraps), loaded on first use.
 // False for placeholders and pictures that failed to load.
+// Straight onto a window shown above 1x, the frame comes from the sprite's 2x set: source and
+// texture sizes are then in its pixels, `scale` of them per sprite pixel.
 struct sprite_frame {
   SDL_Texture* texture = nullptr;
   SDL_Rect source{};
   int texture_w = 0, texture_h = 0;
+  int scale = 1;
 };
 bool sprite_frame_of(sprite_ref sprite, double frame, bool grey, sprite_frame& out);
+// The sprite set (1 or 2) a window at window_scale draws: 2 from the first text step above 1.
+int sprite_set_for(double window_scale);
 
 SDL_Texture* surface_texture(int surface);  // nullptr when the surface does not exist
 void surfaces_release();                    // at shutdown; the surfaces keep their ids and sizes

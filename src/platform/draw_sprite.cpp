@@ -2,6 +2,12 @@
 // the asset store says the file changed. The grey copy (locked characters) is made the same way,
 // only when asked for.
 //
+// A window that shows the picture enlarged draws sprites from their 2x set, the same drawings at
+// twice the size, in the same place and size: stretched 1x pictures blur every edge. Everything
+// else (the composed picture the game reads, surfaces, headless runs) draws the 1x set, so it is
+// the same at every window size. The 2x textures are made only when a window first wants them and
+// dropped when it goes back to 1x.
+//
 // A strip wider than the renderer allows is uploaded as rows of frames.
 #include <stb_image.h>
 
@@ -21,9 +27,9 @@ namespace {
 
 constexpr int frame_border = 1;  // pixels of each frame's own edge around it in the texture
 
-struct sprite_pixels {
-  sprite_asset* owner = nullptr;
-  int revision = -1;
+// One set's textures of a sprite, in that set's pixels (scale of them per sprite pixel).
+struct sprite_textures {
+  int scale = 1;
   bool failed = false;
   SDL_Texture* texture = nullptr;
   SDL_Texture* grey = nullptr;
@@ -33,22 +39,34 @@ struct sprite_pixels {
   int texture_w = 0, texture_h = 0;
 };
 
+struct sprite_pixels {
+  sprite_asset* owner = nullptr;
+  int revision = -1;
+  sprite_textures one;     // the 1x set: always there once drawn
+  sprite_textures twice;   // the 2x set: only while a window draws above 1x
+  int twice_checked = -1;  // sprite_sets_generation when the 2x picture was found missing or bad
+};
+
 std::vector<std::unique_ptr<sprite_pixels>> attached;
 
-std::filesystem::path file_of(const sprite_asset& s) { return assets_folder() / s.file; }
-
-void drop_textures(sprite_pixels& p) {
-  if (p.texture) SDL_DestroyTexture(p.texture);
-  if (p.grey) SDL_DestroyTexture(p.grey);
-  p.texture = p.grey = nullptr;
-  p.grey_failed = false;
+void drop_textures(sprite_textures& t) {
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  if (t.grey) SDL_DestroyTexture(t.grey);
+  t.texture = t.grey = nullptr;
+  t.failed = t.grey_failed = false;
 }
 
-// Reads the strip and uploads it, optionally turned grey first.
-SDL_Texture* upload(sprite_pixels& p, bool grey) {
-  const sprite_asset& s = *p.owner;
+// Reads the strip of the set and uploads it, optionally turned grey first.
+SDL_Texture* upload(const sprite_asset& s, sprite_textures& set, bool grey) {
   int w = 0, h = 0, channels = 0;
-  std::string path = file_of(s).string();
+  const int k = set.scale;
+  std::string path = sprite_file_at(s, k).string();
+  if (k != 1) {
+    // A missing 2x picture is no fault (a mod's sprite, a browser still fetching the set): the
+    // 1x one serves.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  }
   // A picture the game has just saved may still be on its way to the file.
   std::vector<std::uint8_t> saved;
   unsigned char* pixels = pending_picture(path, w, h, &saved) ? saved.data() : stbi_load(path.c_str(), &w, &h, &channels, 4);
@@ -60,8 +78,16 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
                                                     stbi_failure_reason() + "); drawing a placeholder");
     return nullptr;
   }
-  int frames = std::min(s.frames, w / s.width);
-  if (h < s.height || frames < 1) {
+  // The set's frames are k times the manifest's size each way.
+  const int fw = s.width * k, fh = s.height * k;
+  if (k != 1 && (h != fh || w % fw != 0)) {
+    debug_log_once("sprite-set-size:" + path, "sprite '" + s.name + "': " + path + " is not " + std::to_string(k) +
+                                                  " times the size of its frames; drawing the 1x picture");
+    release();
+    return nullptr;
+  }
+  int frames = std::min(s.frames, w / fw);
+  if (h < fh || frames < 1) {
     debug_log_once("sprite-too-small:" + path,
                    "sprite '" + s.name + "': " + path + " is smaller than one frame");
     release();
@@ -81,7 +107,7 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
   // Each frame sits in a cell with a border of its own edge pixels: scaled with linear filtering
   // (a resized or fullscreen window), a frame's edge then blends with itself, not with the next
   // frame of the strip, which showed as coloured seams between blocks.
-  const int cell_w = s.width + 2 * frame_border, cell_h = s.height + 2 * frame_border;
+  const int cell_w = fw + 2 * frame_border, cell_h = fh + 2 * frame_border;
   int max_w = state().max_texture_width;
   int per_row = max_w > 0 ? std::max(1, std::min(frames, max_w / cell_w)) : frames;
   int rows = (frames + per_row - 1) / per_row;
@@ -93,11 +119,11 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
     for (int i = 0; i < frames; ++i) {
       const int cx = (i % per_row) * cell_w, cy = (i / per_row) * cell_h;
       for (int y = 0; y < cell_h; ++y) {
-        const int sy = std::clamp(y - frame_border, 0, s.height - 1);
-        const unsigned char* src_row = pixels + (std::size_t(sy) * w + std::size_t(i) * s.width) * 4;
+        const int sy = std::clamp(y - frame_border, 0, fh - 1);
+        const unsigned char* src_row = pixels + (std::size_t(sy) * w + std::size_t(i) * fw) * 4;
         std::uint32_t* dst_row = &cells[std::size_t(cy + y) * tw + cx];
         for (int x = 0; x < cell_w; ++x) {
-          const int sx = std::clamp(x - frame_border, 0, s.width - 1);
+          const int sx = std::clamp(x - frame_border, 0, fw - 1);
           std::memcpy(&dst_row[x], src_row + std::size_t(sx) * 4, 4);
         }
       }
@@ -109,11 +135,19 @@ SDL_Texture* upload(sprite_pixels& p, bool grey) {
                    "sprite '" + s.name + "': cannot make a texture: " + SDL_GetError());
   }
   release();
-  p.frames_loaded = frames;
-  p.per_row = per_row;
-  p.texture_w = tw;
-  p.texture_h = th;
+  set.frames_loaded = frames;
+  set.per_row = per_row;
+  set.texture_w = tw;
+  set.texture_h = th;
   return t;
+}
+
+bool load(const sprite_asset& s, sprite_textures& set) {
+  if (!set.texture && !set.failed) {
+    set.texture = upload(s, set, false);
+    set.failed = !set.texture;
+  }
+  return set.texture;
 }
 
 sprite_pixels* pixels_of(sprite_ref spr) {
@@ -126,46 +160,65 @@ sprite_pixels* pixels_of(sprite_ref spr) {
     s->texture = p;
   }
   if (p->revision != s->revision) {
-    drop_textures(*p);
+    drop_textures(p->one);
+    drop_textures(p->twice);
+    p->twice_checked = -1;
     p->revision = s->revision;
-    p->texture = upload(*p, false);
-    p->failed = !p->texture;
   }
   return p;
 }
 
 }  // namespace
 
+int sprite_set_for(double window_scale) { return text_atlas_step(window_scale) > 1 ? 2 : 1; }
+
 bool sprite_frame_of(sprite_ref spr, double frame, bool grey, sprite_frame& out) {
   if (!spr || spr->placeholder || !state().renderer) return false;
   sprite_pixels* p = pixels_of(spr);
-  if (p->failed) return false;
-  SDL_Texture* t = p->texture;
-  if (grey) {
-    if (!p->grey && !p->grey_failed) {
-      p->grey = upload(*p, true);
-      p->grey_failed = !p->grey;
+  p->twice.scale = 2;
+  if (!load(*spr, p->one)) return false;
+  sprite_textures* set = &p->one;
+  // Only a call drawn straight onto the window takes the 2x set.
+  const bool on_window = state().window && !SDL_GetRenderTarget(state().renderer);
+  if (on_window && sprite_set_for(window_scale()) == 2) {
+    if (!p->twice.texture && p->twice_checked != sprite_sets_generation() && !load(*spr, p->twice)) {
+      p->twice_checked = sprite_sets_generation();
+      p->twice.failed = false;  // tried again when new files arrive
+      if (!sprite_file_at(*spr, 2).empty()) sprite_set_wanted(2);
     }
-    if (p->grey) t = p->grey;
+    if (p->twice.texture) set = &p->twice;
+  } else if (on_window && p->twice.texture) {
+    drop_textures(p->twice);  // the window went back to 1x
+  }
+  SDL_Texture* t = set->texture;
+  if (grey) {
+    if (!set->grey && !set->grey_failed) {
+      set->grey = upload(*spr, *set, true);
+      set->grey_failed = !set->grey;
+    }
+    if (set->grey) t = set->grey;
   }
   double whole = std::floor(frame);
   if (!std::isfinite(whole)) whole = 0;
   long long n = spr->frames;
   long long index = static_cast<long long>(std::fmod(whole, double(n)));
   if (index < 0) index += n;
-  if (index >= p->frames_loaded) index = p->frames_loaded - 1;
+  if (index >= set->frames_loaded) index = set->frames_loaded - 1;
   int i = static_cast<int>(index);
+  const int k = set->scale, fw = spr->width * k, fh = spr->height * k;
   out.texture = t;
-  out.source = SDL_Rect{(i % p->per_row) * (spr->width + 2 * frame_border) + frame_border,
-                        (i / p->per_row) * (spr->height + 2 * frame_border) + frame_border, spr->width, spr->height};
-  out.texture_w = p->texture_w;
-  out.texture_h = p->texture_h;
+  out.source = SDL_Rect{(i % set->per_row) * (fw + 2 * frame_border) + frame_border,
+                        (i / set->per_row) * (fh + 2 * frame_border) + frame_border, fw, fh};
+  out.texture_w = set->texture_w;
+  out.texture_h = set->texture_h;
+  out.scale = k;
   return true;
 }
 
 void sprites_release() {
   for (auto& p : attached) {
-    drop_textures(*p);
+    drop_textures(p->one);
+    drop_textures(p->twice);
     p->owner->texture = nullptr;
   }
   attached.clear();

@@ -66,6 +66,11 @@ TEST(asset_names, every_name_in_the_code_is_in_the_manifest_and_its_file_loads) 
       ASSERT_TRUE(stbi_info((assets_dir / s.file).string().c_str(), &w, &h, &n)) << s.file;
       EXPECT_EQ(w, s.width * s.frames);
       EXPECT_EQ(h, s.height);
+      // The 2x set: the same frames at twice the size, or the window falls back to the 1x picture.
+      const auto twice = sprite_file_at(s, 2);
+      ASSERT_TRUE(stbi_info(twice.string().c_str(), &w, &h, &n)) << twice;
+      EXPECT_EQ(w, 2 * s.width * s.frames);
+      EXPECT_EQ(h, 2 * s.height);
     } else if (name.starts_with("fnt_")) {
       ASSERT_TRUE(font_known(name));
       const std::string ttf = read_all(assets_dir / font(name)->file);

@@ -175,6 +175,27 @@ TEST(assets, a_reload_keeps_references_valid) {
   EXPECT_EQ(all_sprites().size(), 1u);
 }
 
+TEST(assets, a_sprites_2x_picture_lies_in_the_twin_of_its_first_folder) {
+  testing::save_folder folder;
+  write_text(folder / "manifest.json", R"({"sprites": []})");
+  ASSERT_TRUE(assets_load(folder.path()));
+  struct file_case {
+    std::string file, twice;  // empty: no 2x picture can exist
+  };
+  const file_case cases[] = {{"sprites/spr_coin.png", "sprites@2x/spr_coin.png"},
+                             {"sprites/menu/spr_a.png", "sprites@2x/menu/spr_a.png"},
+                             {"spr_top.png", ""},
+                             {(folder / "card.png").string(), ""},
+                             {"", ""}};
+  for (const file_case& c : cases) {
+    SCOPED_TRACE(c.file);
+    sprite_asset s;
+    s.file = c.file;
+    EXPECT_EQ(sprite_file_at(s, 1), folder / c.file);
+    EXPECT_EQ(sprite_file_at(s, 2), c.twice.empty() ? std::filesystem::path() : folder / c.twice);
+  }
+}
+
 TEST(assets, sprite_add_png_reads_the_size_and_rereads_the_same_file) {
   testing::save_folder folder;
   auto write_png = [&](int w, int h) {

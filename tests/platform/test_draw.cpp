@@ -740,5 +740,112 @@ TEST(draw_window, text_in_an_enlarged_window_is_rasterised_at_its_scale) {
   draw_shutdown();
 }
 
+// The window takes the 2x sprite set from the first text step above 1x; the 2x set stands in for
+// every larger one.
+TEST(draw_window, sprite_sets_follow_the_text_steps) {
+  const std::pair<double, int> cases[] = {{0.5, 1}, {1, 1}, {1.005, 1}, {1.2, 2}, {1.5, 2},
+                                          {2, 2},   {3, 2}, {8, 2},     {NAN, 1}};
+  for (auto [scale, set] : cases) EXPECT_EQ(draw_detail::sprite_set_for(scale), set) << "scale " << scale;
+}
+
+// An enlarged window draws sprites from their 2x pictures, in the place and size of the 1x ones:
+// stretched 1x pictures blur every edge. The composed picture the game reads (and headless runs,
+// which draw only that) stays the same at every window size, and a sprite without a 2x picture
+// still draws, from its 1x one.
+TEST(draw_window, sprites_in_an_enlarged_window_are_drawn_from_their_2x_set) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
+  ASSERT_TRUE(assets_load(assets_dir));
+  std::string error;
+  const bool opened = draw_init(draw_config{.headless = false, .vsync = false, .direct = true}, &error);
+  unsetenv("SDL_VIDEODRIVER");
+  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+  SDL_Window* window = draw_detail::state().window;
+  SDL_Renderer* r = draw_detail::state().renderer;
+  gpu_set_blendmode_add(false);
+  save_folder folder;
+
+  // White and near black with nothing between but their edges: a white rounded square, a white
+  // disc with a dark chevron.
+  sprite_ref plain = sprite("spr_button_small"), key = sprite("spr_shop_key");
+  auto edge_pixels = [](const picture& p) {
+    long n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (const int g = p.at(x, y).g; g > 40 && g < 215) ++n;
+    return n;
+  };
+  struct size_case {
+    int w, h;
+    double scale;
+    int set;
+  };
+  const size_case sizes[] = {{1280, 720, 1, 1}, {2560, 1440, 2, 2}, {3840, 2160, 3, 2}, {1280, 720, 1, 1}};
+  std::vector<std::uint8_t> composed_1x;
+  long edges_1x = 0;
+  for (const size_case& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(window, c.w, c.h);
+    SDL_PumpEvents();
+    SDL_SetRenderTarget(r, nullptr);
+    ASSERT_DOUBLE_EQ(draw_detail::window_scale(), c.scale);
+
+    draw_detail::sprite_frame f;
+    ASSERT_TRUE(draw_detail::sprite_frame_of(key, 0, false, f));
+    EXPECT_EQ(f.scale, c.set);
+    EXPECT_EQ(f.source.w, key->width * c.set);
+    EXPECT_EQ(f.source.h, key->height * c.set);
+    // Into a target (the composed picture, a surface) always the 1x picture.
+    SDL_SetRenderTarget(r, draw_detail::screen_target());
+    ASSERT_TRUE(draw_detail::sprite_frame_of(key, 0, false, f));
+    EXPECT_EQ(f.scale, 1);
+    EXPECT_EQ(f.source.w, key->width);
+    SDL_SetRenderTarget(r, nullptr);
+
+    draw_begin_frame(true);
+    draw_begin_gui();
+    draw_sprite(plain, 0, 200, 200);
+    draw_sprite(key, 0, 500, 200);
+    draw_end_frame();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    picture shown{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), ow * 4), 0);
+    const auto file = folder / "composed.png";
+    ASSERT_TRUE(draw_save_screenshot(file));
+    const picture composed = read_png(file);
+    ASSERT_EQ(composed.width, 1280);
+    if (composed_1x.empty()) composed_1x = composed.rgba;
+    EXPECT_TRUE(composed.rgba == composed_1x) << "the composed picture does not follow the window";
+
+    // In the same place and size: the lit box on the window is the composed one times the scale.
+    const bounds at = lit(composed), on_window = lit(shown);
+    ASSERT_GE(at.right, 0) << "sprites were drawn";
+    EXPECT_NEAR(on_window.left / c.scale, at.left, 1.5);
+    EXPECT_NEAR(on_window.right / c.scale, at.right, 1.5);
+    EXPECT_NEAR(on_window.top / c.scale, at.top, 1.5);
+    EXPECT_NEAR(on_window.bottom / c.scale, at.bottom, 1.5);
+    // A sharp edge is one pixel wide, so its pixels grow with the outline's length (k); stretched
+    // from 1x, with its area (k * k: 6.9 times at 2x, measured). Above 2x the 2x set is itself
+    // stretched.
+    const long edges = edge_pixels(shown);
+    if (c.scale == 1) edges_1x = edges;
+    if (c.scale == c.set) {
+      EXPECT_LT(edges, edges_1x * c.scale * 1.3) << edges << " edge pixels against " << edges_1x << " at 1x";
+    }
+  }
+
+  // A sprite without a 2x picture (a mod's) draws from its 1x one.
+  SDL_SetWindowSize(window, 2560, 1440);
+  SDL_PumpEvents();
+  SDL_SetRenderTarget(r, nullptr);
+  ASSERT_TRUE(assets_load(fixture));
+  draw_detail::sprite_frame f;
+  ASSERT_TRUE(draw_detail::sprite_frame_of(sprite("spr_box"), 1, false, f));
+  EXPECT_EQ(f.scale, 1);
+  EXPECT_EQ(f.source.w, 8);
+  draw_shutdown();
+}
+
 }  // namespace
 }  // namespace zb
