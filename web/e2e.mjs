@@ -257,6 +257,8 @@ async function desktop(url, servedRoot, errors) {
   watchErrors(page, errors, 'desktop');
   const failedRequests = [];
   page.on('requestfailed', (r) => failedRequests.push(`${r.url()} ${r.failure()?.errorText}`));
+  const sharpRequests = [];
+  page.on('request', (r) => { if (r.url().includes('sprites2x')) sharpRequests.push(r.url()); });
   try {
     await page.goto(url);
     const loading = await page.locator('#loading').isVisible();
@@ -274,6 +276,7 @@ async function desktop(url, servedRoot, errors) {
     const music = await waitFor('the music package', () => fileExists(page, '/assets/sounds/snd_music_0.ogg'), 30)
       .catch(() => false);
     check(music, 'the music arrives after the first frame');
+    check(sharpRequests.length === 0, 'a 1x screen does not fetch the 2x sprites', sharpRequests.join(', '));
 
     await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 30);
     await page.waitForTimeout(1500);  // the room fades in
@@ -438,6 +441,10 @@ async function phone(url, errors) {
     await page.screenshot({ path: join(shotsDir, 'phone_loading.png') });
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await waitFor('the control choice', async () => (await room(page)) === 'ro_first_time', 60);
+    // The phone shows the picture at about 2.2x: the game asks for its 2x sprites.
+    const sharp = await waitFor('the 2x sprites', () => fileExists(page, '/assets/sprites@2x/spr_player.png'), 30)
+      .catch(() => false);
+    check(sharp, 'a high-DPI phone fetches the 2x sprites after the first frame');
     await page.waitForTimeout(1500);
     await page.screenshot({ path: join(shotsDir, 'phone_start.png') });
     const box = await page.locator('#canvas').boundingBox();

@@ -5,6 +5,9 @@ The committed assets stay as they are; what changes happens to copies in build-w
 - the fonts are cut down to the characters the game can draw (fontTools);
 - the music is encoded again at a bitrate for phone speakers (oggenc, mono) and goes into a second
   data package, zogbim-music.data, which the page fetches after the first frame;
+- the 2x sprites (assets/sprites@2x) go into a third package, zogbim-sprites2x.data, which the
+  page fetches only when the game asks for it (a screen that shows the picture above 1x), so a 1x
+  screen never downloads it;
 - everything else goes into zogbim.data, which the game needs to start;
 - icons are made from the game's own character sprite, and a web app manifest and a service worker
   that caches this one build (its name carries the build's hash) are written beside the page;
@@ -38,6 +41,10 @@ MUSIC_BITRATE = 32  # kbit/s, mono at 24 kHz: phone speakers are mono and small
 BACKGROUND = '#000000'  # the game's background colour
 ICON_SIZES = (48, 72, 96, 144, 192, 256, 384, 512)
 ICON_CHARACTER = 1  # the first character every player has
+SPRITES_2X = 'sprites@2x'  # the folder of the 2x sprite set, in assets/
+# Data packages the page fetches after the start: the service worker keeps them once fetched
+# instead of with the build (a 1x screen never wants the 2x sprites).
+LATER = ('zogbim-sprites2x.data', 'zogbim-sprites2x.data.js')
 
 
 def fail(message):
@@ -52,7 +59,8 @@ def run(*command):
 
 
 def stage_assets(stage):
-    """Copies assets/ into stage/core and stage/music, fonts subset and music re-encoded."""
+    """Copies assets/ into stage/core, stage/music and stage/sprites2x, fonts subset and music
+    re-encoded."""
     assets = os.path.join(ROOT, 'assets')
     with open(os.path.join(assets, 'manifest.json')) as f:
         manifest = json.load(f)
@@ -63,7 +71,8 @@ def stage_assets(stage):
         for name in names:
             source = os.path.join(dirpath, name)
             rel = os.path.relpath(source, assets).replace(os.sep, '/')
-            target = os.path.join(stage, 'music' if rel in music else 'core', rel)
+            part = 'music' if rel in music else 'sprites2x' if rel.startswith(SPRITES_2X + '/') else 'core'
+            target = os.path.join(stage, part, rel)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             if rel in fonts:
                 font = TTFont(source)
@@ -176,6 +185,7 @@ def main():
     os.makedirs(out)
     package(os.path.join(stage, 'core'), out, 'zogbim')
     package(os.path.join(stage, 'music'), out, 'zogbim-music')
+    package(os.path.join(stage, 'sprites2x'), out, 'zogbim-sprites2x')
     for name in ('zogbim.js', 'zogbim.wasm'):
         shutil.copyfile(os.path.join(build, name), os.path.join(out, name))
     write_manifest(out, make_icons(out))
@@ -191,11 +201,14 @@ def main():
         worker = f.read()
     build_id = args.build_id or build_hash(out, served, page, worker)
     sizes = {n: os.path.getsize(os.path.join(out, n)) for n in served}
-    info = {'id': build_id, 'sizes': sizes, 'music': 'zogbim-music'}
+    info = {'id': build_id, 'sizes': sizes, 'music': 'zogbim-music', 'sprites2x': 'zogbim-sprites2x'}
     with open(os.path.join(out, 'zogbim.html'), 'w') as f:
         f.write(page.replace('"@ZB_BUILD@"', json.dumps(info, sort_keys=True)))
-    files = ['./'] + sorted(served + ['zogbim.html'])
-    worker = worker.replace('"@ZB_BUILD_ID@"', json.dumps(build_id)).replace('["@ZB_FILES@"]', json.dumps(files))
+    files = ['./'] + sorted(n for n in served + ['zogbim.html'] if n not in LATER)
+    worker = (worker.replace('"@ZB_BUILD_ID@"', json.dumps(build_id)).replace('["@ZB_FILES@"]', json.dumps(files))
+              .replace('["@ZB_LATER@"]', json.dumps(list(LATER))))
+    if '@ZB_' in worker:
+        fail('sw.js has a mark make_app.py does not fill')
     with open(os.path.join(out, 'sw.js'), 'w') as f:
         f.write(worker)
     everything = sorted(n for n in os.listdir(out))

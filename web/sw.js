@@ -5,6 +5,9 @@
 // start runs the new build whole. Old caches go once the new worker is active.
 const BUILD = "@ZB_BUILD_ID@";
 const FILES = ["@ZB_FILES@"];
+// Packages a page fetches only when it wants them (the 2x sprites, on a screen that shows the
+// picture above 1x): kept in the build's cache when first fetched, so a 1x screen never loads them.
+const LATER = ["@ZB_LATER@"];
 const CACHE = `zogbim-${BUILD}`;
 
 self.addEventListener('install', (event) => {
@@ -30,6 +33,8 @@ self.addEventListener('fetch', (event) => {
     // The page itself may be asked for with a query (a shared link) or as the folder.
     const hit = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
     if (hit) return hit;
-    return fetch(request);
+    const response = await fetch(request);
+    if (response.ok && LATER.includes(new URL(request.url).pathname.split('/').pop())) await cache.put(request, response.clone()).catch(() => {});
+    return response;
   }));
 });
