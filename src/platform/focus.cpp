@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/draw.h"
@@ -52,10 +53,10 @@ void focus_point(const bbox& b, double& x, double& y) {
   y = (b.top + b.bottom) / 2;
 }
 
-std::vector<instance*> focus_nav::candidates(world& w) const {
+void focus_nav::candidates(world& w, std::vector<instance*>& list) const {
   const view_state& v = w.view;
   const bbox seen{v.x, v.y, v.x + v.width, v.y + v.height};
-  std::vector<instance*> list;
+  list.clear();
   bool alone = false;
   w.each<instance>([&](instance& i) {
     if (i.focus == focus_role::none) return;
@@ -68,7 +69,6 @@ std::vector<instance*> focus_nav::candidates(world& w) const {
     if (!alone || i.focus == focus_role::alone) list.push_back(&i);
   });
   std::sort(list.begin(), list.end(), screen_order);
-  return list;
 }
 
 void focus_nav::move(const std::vector<instance*>& list, focus_dir d) {
@@ -110,7 +110,8 @@ void focus_nav::begin_step(world& w) {
   // The ring hides; a key held down still holds its control until it comes up.
   if (pointer_used) shown_ = false;
 
-  const std::vector<instance*> list = candidates(w);
+  std::vector<instance*>& list = list_;
+  candidates(w, list);
   const auto find = [&](std::int64_t id) -> instance* {
     const auto it = std::find_if(list.begin(), list.end(), [&](const instance* i) { return i->id == id; });
     return it == list.end() ? nullptr : *it;
@@ -124,13 +125,16 @@ void focus_nav::begin_step(world& w) {
     target_ = first != list.end() ? (*first)->id : list.empty() ? 0 : list.front()->id;
   }
 
-  std::vector<focus_dir> steps;
+  // Each arrow pressed this step and the stick: a fixed handful, kept on the stack.
+  focus_dir steps[std::size(nav_keys) + 1];
+  std::size_t n_steps = 0;
   for (const nav_key& k : nav_keys)
-    if (in.key_pressed(k.key)) steps.push_back(k.dir);
+    if (in.key_pressed(k.key)) steps[n_steps++] = k.dir;
   const int stick = in.stick_x() > stick_push ? 1 : in.stick_x() < -stick_push ? -1 : 0;
-  if (stick != 0 && stick != stick_side_) steps.push_back(stick > 0 ? focus_dir::right : focus_dir::left);
+  if (stick != 0 && stick != stick_side_) steps[n_steps++] = stick > 0 ? focus_dir::right : focus_dir::left;
   stick_side_ = stick;
-  for (focus_dir d : steps) {
+  for (std::size_t s = 0; s < n_steps; ++s) {
+    const focus_dir d = steps[s];
     if (!horizontal && (d == focus_dir::left || d == focus_dir::right)) continue;
     // The first press only shows where the focus is.
     if (shown_) {

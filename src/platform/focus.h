@@ -42,8 +42,11 @@ class focus_nav {
   bool horizontal = true;
 
  private:
-  std::vector<instance*> candidates(world& w) const;
+  // The controls on the screen, in screen order, into `list` (a buffer reused every step).
+  void candidates(world& w, std::vector<instance*>& list) const;
   void move(const std::vector<instance*>& list, focus_dir d);
+
+  std::vector<instance*> list_;
 
   std::int64_t target_ = 0;    // instance id; 0 none
   std::int64_t pressing_ = 0;  // the control held down by a key
