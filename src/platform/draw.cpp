@@ -55,6 +55,13 @@ void bind_target(double& offset_x, double& offset_y) {
   if (SDL_GetRenderTarget(s.renderer) != target) SDL_SetRenderTarget(s.renderer, target);
 }
 
+// Out of keep's way: the state changes a few times a frame, calls are kept a hundred times.
+[[gnu::noinline]] void keep_context() {
+  draw_state& s = state();
+  s.deferred_contexts.push_back({s.view_x, s.view_y, s.view_angle, s.in_gui, s.additive});
+  s.context_stale = false;
+}
+
 draw_op* keep(draw_op::kind what) {
   draw_state& s = state();
   if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || s.presenting || s.drawing_parts ||
@@ -62,13 +69,10 @@ draw_op* keep(draw_op::kind what) {
     return nullptr;
   // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
   static constexpr draw_op blank{};
+  if (s.context_stale) keep_context();
   draw_op& op = s.deferred.emplace_back(blank);
   op.what = what;
-  op.view_x = s.view_x;
-  op.view_y = s.view_y;
-  op.view_angle = s.view_angle;
-  op.in_gui = s.in_gui;
-  op.additive = s.additive;
+  op.context = static_cast<std::uint32_t>(s.deferred_contexts.size() - 1);
   op.issuer = s.issuer;
   op.handler = s.issuer_handler;
   op.nth = s.issuer_calls++;
@@ -127,11 +131,13 @@ void develop() {
     return;
   }
   s.developed = true;
-  replay_all(s.deferred, s.deferred_vertices, s.deferred_rects, room_target(), &draw_state::developing);
+  replay_all(s.deferred, s.deferred_contexts, s.deferred_vertices, s.deferred_rects, room_target(),
+             &draw_state::developing);
 }
 
-void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices,
-                std::span<const rectangle_fill> rects, SDL_Texture* target, bool draw_state::*mode) {
+void replay_all(std::span<const draw_op> ops, std::span<const draw_context> contexts,
+                std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects, SDL_Texture* target,
+                bool draw_state::*mode) {
   draw_state& s = state();
   struct {
     bool capturing, in_gui, additive;
@@ -144,11 +150,12 @@ void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vert
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   for (const draw_op& op : ops) {
-    s.view_x = op.view_x;
-    s.view_y = op.view_y;
-    s.view_angle = op.view_angle;
-    s.in_gui = op.in_gui;
-    s.additive = op.additive;
+    const draw_context& c = contexts[op.context];
+    s.view_x = c.view_x;
+    s.view_y = c.view_y;
+    s.view_angle = c.view_angle;
+    s.in_gui = c.in_gui;
+    s.additive = c.additive;
     replay(op, vertices, rects, s.deferred_text);
   }
   s.*mode = false;
@@ -158,6 +165,7 @@ void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vert
   s.view_angle = before.view_angle;
   s.in_gui = before.in_gui;
   s.additive = before.additive;
+  s.context_stale = true;
   set_text_style(style);
 }
 
@@ -405,6 +413,8 @@ void draw_begin_frame(bool capture) {
   s.deferred.clear();
   s.deferred_vertices.clear();
   s.deferred_rects.clear();
+  s.deferred_contexts.clear();
+  s.context_stale = true;
   s.deferred_text.clear();
   s.developed = true;
   s.deferring = s.renderer && ((!capture && !s.direct) || s.interpolate);
@@ -421,6 +431,7 @@ void draw_set_view(double x, double y, double angle) {
   s.view_x = x;
   s.view_y = y;
   s.view_angle = angle;
+  s.context_stale = true;
   if (s.in_frame && !s.in_gui) s.kept_view[0] = x, s.kept_view[1] = y, s.kept_view[2] = angle;
 }
 
@@ -430,6 +441,7 @@ void draw_begin_gui() {
   keep(draw_op::kind::compose);
   if (draws_now() && live()) compose();
   s.in_gui = true;
+  s.context_stale = true;
 }
 
 void draw_end_frame() {
@@ -524,7 +536,10 @@ void draw_resize_render_surface(int width, int height) {
 int render_surface_width() { return state().render_w; }
 int render_surface_height() { return state().render_h; }
 
-void gpu_set_blendmode_add(bool additive) { state().additive = additive; }
+void gpu_set_blendmode_add(bool additive) {
+  state().additive = additive;
+  state().context_stale = true;
+}
 
 void draw_clear(rgb color) {
   if (draw_op* op = keep(draw_op::kind::clear)) {

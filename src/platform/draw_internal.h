@@ -22,18 +22,29 @@ namespace zb::draw_detail {
 // turned by up to 20 degrees still shows room in its corners.
 inline constexpr int room_margin = 200;
 
-// A draw call of a headless frame that nobody has looked at yet, as plain data with the state it
-// ran under. Frames keep them in reused buffers, so a steady frame allocates nothing.
+// The drawing state a run of kept calls ran under, kept once each time it changes (a few times a
+// frame) rather than in every call: the view, the layer and the blend mode.
+struct draw_context {
+  double view_x = 0, view_y = 0, view_angle = 0;
+  bool in_gui = false, additive = false;
+};
+
+// A draw call of a headless frame that nobody has looked at yet, as plain data. Frames keep them
+// in reused buffers, so a steady frame allocates nothing.
 struct draw_op {
   enum class kind : std::uint8_t { clear, rectangle, rectangles, line, strip, sprite, text, surface, compose };
   kind what = kind::clear;
-  bool in_gui = false, additive = false;
   bool flag = false;    // a rectangle's outline, a sprite's grey
   bool jumped = false;  // its issuer said it jumped this step: never blended with the step before
   halign h = halign::left;
   valign v = valign::top;
   rgb color{};
-  double view_x = 0, view_y = 0, view_angle = 0;
+  std::uint32_t context = 0;  // its drawing state, in the frame's contexts
+  // Who drew it: the instance (0: none), which of its handlers, and its n-th call in that handler;
+  // what matches a call with its counterpart of the step before when pictures are drawn between steps.
+  std::uint8_t handler = 0;
+  std::uint32_t nth = 0;
+  std::int64_t issuer = 0;
   // Rectangles and lines: (x, y) to (x2, y2), width in xscale. Sprites, texts and surfaces: at
   // (x, y), scaled and turned.
   double x = 0, y = 0, x2 = 0, y2 = 0, xscale = 1, yscale = 1, angle = 0, frame = 0, alpha = 1;
@@ -41,11 +52,6 @@ struct draw_op {
   int surface = -1;
   // A strip's vertices, a many-rectangle call's rectangles or a text's bytes in the frame's pools.
   std::uint32_t first = 0, count = 0;
-  // Who drew it: the instance (0: none), which of its handlers, and its n-th call in that handler;
-  // what matches a call with its counterpart of the step before when pictures are drawn between steps.
-  std::uint8_t handler = 0;
-  std::uint32_t nth = 0;
-  std::int64_t issuer = 0;
 };
 
 // One step's kept calls, as blending reads them.
@@ -54,6 +60,7 @@ struct frame_calls {
   std::span<const strip_vertex> vertices;
   double view_x = 0, view_y = 0, view_angle = 0;
   std::span<const rectangle_fill> rects;
+  std::span<const draw_context> contexts;
 };
 // Past this distance in one step, a call (or the view) is taken to have jumped, not moved, and is
 // drawn where it is now.
@@ -63,10 +70,11 @@ inline constexpr double jump_distance = 160;
 // scales and angle blended, strips vertex by vertex and many-rectangle calls rectangle by
 // rectangle when their counts agree; the others are drawn as they are. The calls come out in
 // `after`'s order, strips with their vertices in `vertices`, rectangles in `rects`, texts still
-// pointing into `after`'s text. `order` is scratch, reused.
+// pointing into `after`'s text, with `after`'s contexts in `contexts` at the blended view.
+// `order` is scratch, reused.
 void blend_calls(const frame_calls& before, const frame_calls& after, double fraction, std::vector<draw_op>& ops,
                  std::vector<strip_vertex>& vertices, std::vector<rectangle_fill>& rects,
-                 std::vector<std::pair<std::uint64_t, std::uint32_t>>& order);
+                 std::vector<draw_context>& contexts, std::vector<std::pair<std::uint64_t, std::uint32_t>>& order);
 // The view between two steps' views: blended along the shorter way round, unless it jumped.
 void blend_view(const frame_calls& before, const frame_calls& after, double fraction, double& x, double& y,
                 double& angle);
@@ -111,6 +119,8 @@ struct draw_state {
   std::vector<draw_op> deferred;
   std::vector<strip_vertex> deferred_vertices;
   std::vector<rectangle_fill> deferred_rects;
+  std::vector<draw_context> deferred_contexts;
+  bool context_stale = true;  // the drawing state changed since the last kept context
   std::string deferred_text;
   // A window drawn straight to keeps each frame's calls too; reading the screen replays them into
   // the composed picture ("developing"), which draws through the targets as headless frames do.
@@ -134,11 +144,13 @@ struct draw_state {
   std::vector<draw_op> previous;
   std::vector<strip_vertex> previous_vertices;
   std::vector<rectangle_fill> previous_rects;
+  std::vector<draw_context> previous_contexts;
   std::string previous_text;
   double kept_view[3] = {0, 0, 0}, previous_view[3] = {0, 0, 0};
   std::vector<draw_op> blended;
   std::vector<strip_vertex> blended_vertices;
   std::vector<rectangle_fill> blended_rects;
+  std::vector<draw_context> blended_contexts;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> blend_order;
   std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
   std::int64_t issuer = 0;
@@ -197,8 +209,9 @@ void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::span
             std::string_view text);
 // Draws kept calls into the target (nullptr: the window) cleared to black, each with the drawing
 // state it was kept with and `mode` set meanwhile; the caller's state comes back afterwards.
-void replay_all(std::span<const draw_op> ops, std::span<const strip_vertex> vertices,
-                std::span<const rectangle_fill> rects, SDL_Texture* target, bool draw_state::*mode);
+void replay_all(std::span<const draw_op> ops, std::span<const draw_context> contexts,
+                std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects, SDL_Texture* target,
+                bool draw_state::*mode);
 
 // The text drawing state, which kept text calls restore when they are drawn.
 struct text_style {

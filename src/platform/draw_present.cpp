@@ -88,20 +88,20 @@ void blend_view(const frame_calls& before, const frame_calls& after, double frac
 
 void blend_calls(const frame_calls& before, const frame_calls& after, double fraction, std::vector<draw_op>& ops,
                  std::vector<strip_vertex>& vertices, std::vector<rectangle_fill>& rects,
-                 std::vector<std::pair<std::uint64_t, std::uint32_t>>& order) {
+                 std::vector<draw_context>& contexts, std::vector<std::pair<std::uint64_t, std::uint32_t>>& order) {
   const double f = std::clamp(fraction, 0.0, 1.0);
   order.clear();
-  for (std::uint32_t i = 0; i < before.ops.size(); ++i) order.emplace_back(match_key(before.ops[i]), i);
+  for (std::uint32_t i = 0; i < before.ops.size(); ++i)
+    order.emplace_back(match_key(before.ops[i]), i);
   std::sort(order.begin(), order.end());
   double vx, vy, va;
   blend_view(before, after, f, vx, vy, va);
+  contexts.assign(after.contexts.begin(), after.contexts.end());
+  for (draw_context& c : contexts) c.view_x = vx, c.view_y = vy, c.view_angle = va;
   ops.assign(after.ops.begin(), after.ops.end());
   vertices.clear();
   rects.clear();
   for (draw_op& op : ops) {
-    op.view_x = vx;
-    op.view_y = vy;
-    op.view_angle = va;
     const draw_op* match = nullptr;
     const std::uint64_t key = match_key(op);
     for (auto it = std::lower_bound(order.begin(), order.end(), std::pair{key, std::uint32_t{0}});
@@ -160,6 +160,7 @@ void keep_previous_step(bool shown) {
     std::swap(s.previous, s.deferred);
     std::swap(s.previous_vertices, s.deferred_vertices);
     std::swap(s.previous_rects, s.deferred_rects);
+    std::swap(s.previous_contexts, s.deferred_contexts);
     std::swap(s.previous_text, s.deferred_text);
     std::copy(std::begin(s.kept_view), std::end(s.kept_view), s.previous_view);
     s.have_previous = true;
@@ -194,11 +195,12 @@ void draw_present(double fraction) {
   if (!s.renderer || !s.interpolate || s.in_frame) return;
   double picture = static_cast<double>(s.kept_step);
   const frame_calls after{s.deferred, s.deferred_vertices, s.kept_view[0], s.kept_view[1], s.kept_view[2],
-                          s.deferred_rects};
+                          s.deferred_rects, s.deferred_contexts};
   if (s.have_previous && !s.kept_cut) {
     const frame_calls before{s.previous, s.previous_vertices, s.previous_view[0], s.previous_view[1],
-                             s.previous_view[2], s.previous_rects};
-    blend_calls(before, after, fraction, s.blended, s.blended_vertices, s.blended_rects, s.blend_order);
+                             s.previous_view[2], s.previous_rects, s.previous_contexts};
+    blend_calls(before, after, fraction, s.blended, s.blended_vertices, s.blended_rects, s.blended_contexts,
+                s.blend_order);
     fraction = std::clamp(fraction, 0.0, 1.0);
     picture = lerp(static_cast<double>(s.previous_step), picture, fraction);
   } else {
@@ -206,8 +208,9 @@ void draw_present(double fraction) {
     s.blended.assign(s.deferred.begin(), s.deferred.end());
     s.blended_vertices.assign(s.deferred_vertices.begin(), s.deferred_vertices.end());
     s.blended_rects.assign(s.deferred_rects.begin(), s.deferred_rects.end());
+    s.blended_contexts.assign(s.deferred_contexts.begin(), s.deferred_contexts.end());
   }
-  replay_all(s.blended, s.blended_vertices, s.blended_rects, nullptr, &draw_state::presenting);
+  replay_all(s.blended, s.blended_contexts, s.blended_vertices, s.blended_rects, nullptr, &draw_state::presenting);
   if (s.window) SDL_RenderPresent(s.renderer);
   log_present(fraction, picture);
 }

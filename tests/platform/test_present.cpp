@@ -41,6 +41,7 @@ struct blended {
   std::vector<draw_op> ops;
   std::vector<strip_vertex> vertices;
   std::vector<rectangle_fill> rects;
+  std::vector<draw_detail::draw_context> contexts;
 };
 
 blended blend(const std::vector<draw_op>& before, const std::vector<draw_op>& after, double f,
@@ -48,8 +49,9 @@ blended blend(const std::vector<draw_op>& before, const std::vector<draw_op>& af
               const std::vector<rectangle_fill>& rb = {}, const std::vector<rectangle_fill>& ra = {}) {
   blended out;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> scratch;
-  draw_detail::blend_calls(frame_calls{before, vb, 0, 0, 0, rb}, frame_calls{after, va, 0, 0, 0, ra}, f, out.ops,
-                           out.vertices, out.rects, scratch);
+  const std::vector<draw_detail::draw_context> contexts(1);  // every call drawn in the same state
+  draw_detail::blend_calls(frame_calls{before, vb, 0, 0, 0, rb, contexts}, frame_calls{after, va, 0, 0, 0, ra, contexts}, f,
+                           out.ops, out.vertices, out.rects, out.contexts, scratch);
   return out;
 }
 
@@ -167,7 +169,7 @@ TEST(present_blend, the_view_blends_unless_it_jumps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     double x, y, a;
-    draw_detail::blend_view(frame_calls{{}, {}, c.bx, c.by, c.ba, {}}, frame_calls{{}, {}, c.ax, c.ay, c.aa, {}}, 0.5, x, y, a);
+    draw_detail::blend_view(frame_calls{{}, {}, c.bx, c.by, c.ba, {}, {}}, frame_calls{{}, {}, c.ax, c.ay, c.aa, {}, {}}, 0.5, x, y, a);
     EXPECT_DOUBLE_EQ(x, c.x);
     EXPECT_DOUBLE_EQ(y, c.y);
     EXPECT_NEAR(std::remainder(a - c.angle, 360.0), 0, 1e-9);
