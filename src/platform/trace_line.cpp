@@ -116,6 +116,7 @@ sorted_fields::entry& sorted_fields::next(std::string_view name) {
     e.key.clear();
     json_append_string(e.key, name);
     e.key += ':';
+    e.changed = true;
     order_stale_ = true;
   }
   return e;
@@ -123,53 +124,79 @@ sorted_fields::entry& sorted_fields::next(std::string_view name) {
 
 void sorted_fields::field(std::string_view name, double value) {
   entry& e = next(name);
+  if (e.type == kind::number && same_bits(e.number, value)) return;
   e.type = kind::number;
   e.number = value;
+  e.changed = true;
 }
 
 void sorted_fields::field(std::string_view name, std::string_view value) {
   entry& e = next(name);
+  if (e.type == kind::text && e.text == value) return;
   e.type = kind::text;
   e.text.assign(value);
+  e.changed = true;
 }
 
 void sorted_fields::field_integer(std::string_view name, std::int64_t value) {
   entry& e = next(name);
+  if (e.type == kind::integer && e.integer == value) return;
   e.type = kind::integer;
   e.integer = value;
+  e.changed = true;
+}
+
+void sorted_fields::append_value(const entry& e, std::string& out) {
+  if (e.type == kind::number) json_append_number(out, e.number);
+  else if (e.type == kind::integer) json_append_integer(out, e.integer);
+  else json_append_string(out, e.text);
+}
+
+void sorted_fields::rebuild() {
+  order_.resize(used_);
+  for (std::size_t i = 0; i < used_; ++i) order_[i] = i;
+  std::stable_sort(order_.begin(), order_.end(),
+                   [this](std::size_t a, std::size_t b) { return entries_[a].name < entries_[b].name; });
+  // A name given twice keeps the value given last: the stable sort puts it last of its run.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < order_.size(); ++k)
+    if (k + 1 == order_.size() || entries_[order_[k + 1]].name != entries_[order_[k]].name)
+      order_[kept++] = order_[k];
+  distinct_ = kept;
+  order_stale_ = false;
+  text_ = '{';
+  for (std::size_t k = 0; k < distinct_; ++k) {
+    entry& e = entries_[order_[k]];
+    if (k > 0) text_ += ',';
+    text_ += e.key;
+    e.at = text_.size();
+    append_value(e, text_);
+    e.length = text_.size() - e.at;
+    e.changed = false;
+  }
+  text_ += '}';
 }
 
 void sorted_fields::append_object(std::string& out) {
   if (order_stale_ || order_.size() != used_) {
-    order_.resize(used_);
-    for (std::size_t i = 0; i < used_; ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(),
-                     [this](std::size_t a, std::size_t b) { return entries_[a].name < entries_[b].name; });
-    // A name given twice keeps the value given last: the stable sort puts it last of its run.
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < order_.size(); ++k)
-      if (k + 1 == order_.size() || entries_[order_[k + 1]].name != entries_[order_[k]].name)
-        order_[kept++] = order_[k];
-    distinct_ = kept;
-    order_stale_ = false;
-  }
-  out += '{';
-  for (std::size_t k = 0; k < distinct_; ++k) {
-    entry& e = entries_[order_[k]];
-    if (k > 0) out += ',';
-    out += e.key;
-    if (e.type == kind::number) {
-      if (e.printed.empty() || !same_bits(e.printed_number, e.number)) {
-        e.printed.clear();
-        json_append_number(e.printed, e.number);
-        e.printed_number = e.number;
-      }
-      out += e.printed;
+    rebuild();
+  } else {
+    // The same keys in the same places: each changed value is printed over its old text, and
+    // the values after it move along by the difference.
+    std::ptrdiff_t moved = 0;
+    for (std::size_t k = 0; k < distinct_; ++k) {
+      entry& e = entries_[order_[k]];
+      e.at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(e.at) + moved);
+      if (!e.changed) continue;
+      value_.clear();
+      append_value(e, value_);
+      text_.replace(e.at, e.length, value_);
+      moved += static_cast<std::ptrdiff_t>(value_.size()) - static_cast<std::ptrdiff_t>(e.length);
+      e.length = value_.size();
+      e.changed = false;
     }
-    else if (e.type == kind::integer) json_append_integer(out, e.integer);
-    else json_append_string(out, e.text);
   }
-  out += '}';
+  out += text_;
 }
 
 }  // namespace zb

@@ -19,7 +19,7 @@ void json_append_string(std::string& out, std::string_view text);
 
 // Collects one object's fields as a kind or the game state reports them, then writes them as
 // that object in sorted key order. Reused from frame to frame, so a steady frame allocates
-// nothing.
+// nothing; the object's text is kept, and only the values that changed are printed into it again.
 class sorted_fields : public trace_writer {
  public:
   void clear() { used_ = 0; }
@@ -38,12 +38,12 @@ class sorted_fields : public trace_writer {
     double number = 0;
     std::int64_t integer = 0;
     std::string text;
-    // The number as last printed: most fields keep their value from frame to frame, and the
-    // shortest-digits printer is the costliest part of a line.
-    double printed_number = 0;
-    std::string printed;
+    bool changed = true;  // its value is not the one printed in the object's text
+    std::size_t at = 0, length = 0;  // where its value is printed in the object's text
   };
   entry& next(std::string_view name);
+  static void append_value(const entry& e, std::string& out);
+  void rebuild();
 
   std::vector<entry> entries_;
   std::size_t used_ = 0;
@@ -52,6 +52,8 @@ class sorted_fields : public trace_writer {
   std::vector<std::size_t> order_;  // its first distinct_ hold each name once, sorted
   std::size_t distinct_ = 0;
   bool order_stale_ = true;
+  std::string text_;  // the object as written last, with each value at its entry's place
+  std::string value_;
 };
 
 }  // namespace zb

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <variant>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "support/scenario.h"
@@ -67,6 +69,46 @@ TEST(trace_line, an_object_sorts_its_keys_and_keeps_a_repeated_key_last_value_fr
     std::string ours;
     fields.append_object(ours);
     EXPECT_EQ(ours, expected.dump()) << "frame " << frame;
+  }
+}
+
+// The object's text is kept from frame to frame and only changed values are printed again:
+// values that grow or shrink, change type, and fields that come, go or are renamed.
+TEST(trace_line, an_object_kept_from_frame_to_frame_prints_each_frame_values) {
+  using value = std::variant<double, std::int64_t, std::string>;
+  using frame = std::vector<std::pair<std::string, value>>;
+  const frame frames[] = {
+      {{"b", 1.0}, {"a", 2.0}, {"c", std::string("x")}},
+      {{"b", 1.0}, {"a", 2.5}, {"c", std::string("x")}},                    // the first value grows
+      {{"b", 1e-7}, {"a", 2.0}, {"c", std::string("longer \"text\"")}},   // several change length
+      {{"b", 1e-7}, {"a", std::int64_t{-40}}, {"c", 0.0}},                  // types change
+      {{"b", 1e-7}, {"a", std::int64_t{-40}}, {"c", 0.0}},                  // nothing changes
+      {{"b", 1e-7}, {"a", std::nan("")}},                                   // a field goes
+      {{"b", 3.0}, {"z", std::nan("")}},                                    // one is renamed
+      {{"b", 3.0}, {"z", 7.0}, {"b", 4.0}},                                 // given twice
+      {{"b", 3.0}, {"z", 7.0}, {"b", 12.25}},                               // the later one changes
+  };
+  sorted_fields fields;
+  int n = 0;
+  for (const frame& f : frames) {
+    nlohmann::json expected = nlohmann::json::object();
+    fields.clear();
+    for (const auto& [name, v] : f) {
+      if (const double* d = std::get_if<double>(&v)) {
+        fields.field(name, *d);
+        expected[name] = std::isfinite(*d) ? nlohmann::json(*d) : nlohmann::json(nullptr);
+      } else if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) {
+        fields.field_integer(name, *i);
+        expected[name] = *i;
+      } else {
+        fields.field(name, std::string_view(std::get<std::string>(v)));
+        expected[name] = std::get<std::string>(v);
+      }
+    }
+    std::string ours = "before:";
+    fields.append_object(ours);
+    EXPECT_EQ(ours, "before:" + expected.dump()) << "frame " << n;
+    ++n;
   }
 }
 
