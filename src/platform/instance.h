@@ -100,8 +100,10 @@ struct bbox {
 class instance {
   // First, beside the vtable pointer: every pass of a frame reads these for every instance, and
   // one cache line per instance is then enough for the passes whose handler a kind leaves empty.
-  bool destroyed_ = false;
-  bool active_ = true;
+  // One byte for both, so the passes test an instance with one load: destroyed, and switched
+  // off by deactivate_all_but.
+  static constexpr std::uint8_t destroyed_bit = 1, inactive_bit = 2;
+  std::uint8_t off_ = 0;
   const kind_info* kind_ = nullptr;  // kind_ref(), cached when the world adopts the instance
 
  public:
@@ -175,8 +177,8 @@ class instance {
     const double b = y + (s->mask.bottom - s->yorigin) * image_yscale;
     return std::min(t, b) < box.bottom && box.top < std::max(t, b) && t != b;
   }
-  bool alive() const { return !destroyed_; }
-  bool active() const { return active_ && !destroyed_; }
+  bool alive() const { return !(off_ & destroyed_bit); }
+  bool active() const { return off_ == 0; }
 
   // What a collision test reads comes first, next to the flags, in as few cache lines as can be.
   double x = 0, y = 0;

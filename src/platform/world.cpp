@@ -82,8 +82,8 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
 }
 
 void world::destroy(instance& inst) {
-  if (inst.destroyed_) return;
-  inst.destroyed_ = true;
+  if (!inst.alive()) return;
+  inst.off_ |= instance::destroyed_bit;
   any_destroyed_ = true;
   ++population_version_;
   destroyed_in_.resize(members_.size());
@@ -96,7 +96,7 @@ void world::destroy(instance& inst) {
 
 instance* world::find(std::int64_t id) const {
   auto it = by_id_.find(id);
-  return it == by_id_.end() || it->second->destroyed_ ? nullptr : it->second;
+  return it == by_id_.end() || !it->second->alive() ? nullptr : it->second;
 }
 
 template <class F>
@@ -140,11 +140,14 @@ void world::run_step() {
     if (i.handles(ev_begin_step)) i.on_begin_step();
   });
   each_active([](instance& i) {
+    if (i.tweens_.empty()) return;
     // Advancing runs no handler, so the list cannot change under the loop.
     for (tween* t : i.tweens_) t->advance(i);
     std::erase_if(i.tweens_, [](tween* t) { return !t->running(); });
   });
-  each_active([this](instance& i) { fire_alarms(i); });
+  each_active([this](instance& i) {
+    if (i.alarm.armed_ != 0) fire_alarms(i);
+  });
   const auto keys = input.keys_pressed();
   if (!keys.empty())
     each_active([&](instance& i) {
@@ -237,11 +240,11 @@ void world::end_frame() {
     return;
   }
   if (std::exchange(any_destroyed_, false)) {
-    for (auto& list : members_) std::erase_if(list, [](const instance* p) { return p->destroyed_; });
+    for (auto& list : members_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
     destroyed_in_.clear();
     ++population_version_;
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
-      if (!p->destroyed_) return false;
+      if (p->alive()) return false;
       by_id_.erase(p->id);
       return true;
     });
@@ -256,7 +259,7 @@ void world::end_frame() {
 void world::change_room(int index) {
   // Leaving a room ends its instances without their destroy handlers: nothing of the old room
   // should act (spawn debris, save) on the way out.
-  auto stays = [](const instance* p) { return p->persistent && !p->destroyed_; };
+  auto stays = [](const instance* p) { return p->persistent && p->alive(); };
   for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
   destroyed_in_.clear();
   ++population_version_;
@@ -367,16 +370,16 @@ bool world::pointer_over(const instance& inst) const {
 
 void world::deactivate_all_but(const instance* keep) {
   for (const auto& p : instances_)
-    if (p.get() != keep && !p->outside_game) p->active_ = false;
+    if (p.get() != keep && !p->outside_game) p->off_ |= instance::inactive_bit;
 }
 
 void world::activate_all() {
-  for (const auto& p : instances_) p->active_ = true;
+  for (const auto& p : instances_) p->off_ &= static_cast<std::uint8_t>(~instance::inactive_bit);
 }
 
 void world::for_all(const std::function<void(const instance&)>& fn) const {
   for (const auto& p : instances_)
-    if (!p->destroyed_) fn(*p);
+    if (p->alive()) fn(*p);
 }
 
 }  // namespace zb
