@@ -3,7 +3,7 @@
 
   bench/window.py headless [--runs N]   the active workload headless, with and without --trace
   bench/window.py window   [--runs N]   CPU per frame in a window under Xvfb, against bare_window
-  bench/window.py startup  [--runs N]   start to first picture, against bare_window
+  bench/window.py startup  [--runs N]   start to the first picture shown, against bare_window
   bench/window.py pacing   [--seconds S] [--hz 60 120 144]  steps per minute, and refreshes of a
                                         display that repeat a picture or jump, a picture a step and
                                         pictures between steps
@@ -28,13 +28,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build")
 GAME = os.path.join(BUILD, "zogbim")
 BARE = os.path.join(BUILD, "bare_window")
+FIRST_PRESENT = os.path.join(BUILD, "first_present.so")
 WORKLOAD = os.environ.get("ZB_BENCH_WORKLOAD", os.path.join(ROOT, "bench", "active-30k.txt"))
 ACTIVE = ["--seed", "1", "--start-room", "ro_game", "--input", WORKLOAD]
 
 
 def build():
     subprocess.run(["cmake", "--preset", "default"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", "--preset", "default", "-j8", "--target", "zogbim", "bare_window"],
+    subprocess.run(["cmake", "--build", "--preset", "default", "-j8", "--target", "zogbim", "bare_window", "first_present"],
                    cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
 
 
@@ -128,13 +129,35 @@ def bench_window(args):
           "/".join(f"{x:.1f}" for x in bp) + " ms, p99 ratio " + f"{gp[2] / bp[2]:.2f}x")
 
 
+def first_picture(cmd, env, note):
+    """Runs a program with first_present.so preloaded; returns (seconds from its start to the
+    return of its first SDL_RenderPresent, seconds to its end)."""
+    if os.path.exists(note):
+        os.unlink(note)
+    start = time.monotonic()  # CLOCK_MONOTONIC, the clock the preloaded library reads
+    wall, _ = run(cmd, dict(env, LD_PRELOAD=FIRST_PRESENT, ZB_FIRST_PRESENT_FILE=note))
+    if not os.path.exists(note):
+        sys.exit(f"bench: {' '.join(cmd)} ended without showing a picture")
+    with open(note) as f:
+        return float(f.read()) - start, wall
+
+
 def bench_startup(args):
     with xvfb() as env, tempfile.TemporaryDirectory() as tmp:
-        game = lambda: run([GAME, "--frames", "1", "--save-dir", os.path.join(tmp, "s")], env)
-        bare = lambda: run([BARE, "1"], env)
-        g, b, ratio, ratios = paired(game, bare, args.runs, lambda r: r[0])
+        note = os.path.join(tmp, "first-present")
+        # A few steps, so that the game reaches its first refresh whatever the machine's load.
+        game = lambda: first_picture([GAME, "--frames", "10", "--save-dir", os.path.join(tmp, "s")], env, note)
+        bare = lambda: first_picture([BARE, "1"], env, note)
+        game(), bare()  # warm-up: caches, the display server
+        pairs = [(game(), bare()) for _ in range(args.runs)]
+    median = statistics.median
+    g, b = median(p[0][0] for p in pairs), median(p[1][0] for p in pairs)
+    ratios = [p[0][0] / p[1][0] for p in pairs]
     print(f"start-up to the first picture in a window: game {g * 1000:.0f} ms, bare SDL2 {b * 1000:.0f} ms, "
-          f"ratio {ratio:.2f}x {spread(ratios)} (goal <= 1.2x)")
+          f"ratio {median(ratios):.2f}x {spread(ratios)} (goal <= 1.2x)")
+    # The same runs to their end: the game's ten steps take a fifth of a second, the bare one's 20 ms.
+    print(f"  start to the end of the run: game {median(p[0][1] for p in pairs) * 1000:.0f} ms (10 steps), "
+          f"bare SDL2 {median(p[1][1] for p in pairs) * 1000:.0f} ms (1 frame)")
 
 
 def pacing_run(env, tmp, frames, interpolate, hz):

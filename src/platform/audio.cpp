@@ -183,12 +183,20 @@ void audio_init_in_background() {
   opening.thread = SDL_CreateThread(
       [](void*) -> int {
         opening.device = open_device(opening.sdl_audio, opening.driver);
+        // Stopping SDL's audio waits for its device-watching thread, up to a tenth of a second
+        // when no card answers: done here, the frames go on meanwhile.
+        if (!opening.device && opening.sdl_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (!opening.device) opening.sdl_audio = false;
         opening.done.store(true, std::memory_order_release);
         return 0;
       },
       "zb_audio_open", nullptr);
   if (!opening.thread) audio_init(false);
 #endif
+}
+
+bool audio_opening_in_background() {
+  return opening.thread && !opening.done.load(std::memory_order_acquire);
 }
 
 void audio_shutdown() {

@@ -26,6 +26,8 @@ bool audio_init(bool headless);
 // takes about 100 ms when no card answers); until the device is open the sounds keep time on the
 // frame clock, and audio_advance moves them onto the device once it is.
 void audio_init_in_background();
+// True while the background open is still under way.
+bool audio_opening_in_background();
 void audio_shutdown();
 void audio_advance(double seconds);  // headless clock; the device backend ignores it
 

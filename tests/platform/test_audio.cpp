@@ -1,6 +1,7 @@
 // The audio functions as the game calls them: headless on the frame clock for the rules (voice
 // limit and priority, loops, pause, stops, fades, pitch, missing files), then the real device
 // path through SDL's disk driver, which writes what the mixer played to a file.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -462,6 +463,26 @@ TEST(audio_device, a_device_opened_in_the_background_takes_over_the_playing_voic
     audio_shutdown();
   }
   EXPECT_EQ(audio_driver(), "headless");
+}
+
+// A driver that starts but whose device does not open is stopped again on the opening thread:
+// stopping one can wait a tenth of a second, which no frame may spend. The sounds keep time.
+TEST(audio_device, a_device_that_fails_to_open_in_the_background_is_stopped_off_the_frames) {
+  scoped_env driver("SDL_AUDIODRIVER", "disk");
+  scoped_env path("SDL_DISKAUDIOFILE", "/no/such/folder/zb_audio.raw");
+  audio_init_in_background();
+  sound_asset tone = tone_asset();
+  const voice_id v = audio_play_sound(&tone, 0, false);
+  for (int i = 0; i < 500 && audio_opening_in_background(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(audio_opening_in_background());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the failed driver waits for the frame loop to stop it";
+  audio_advance(0.45);
+  EXPECT_EQ(audio_driver(), "headless");
+  EXPECT_TRUE(audio_is_playing(v));
+  audio_advance(0.1);
+  EXPECT_FALSE(audio_is_playing(v));
+  audio_shutdown();
 }
 
 TEST(audio_device, disk_driver_plays_the_pitch_and_the_gain) {
