@@ -467,13 +467,10 @@ bool session::init(std::string* error) {
     if (error) *error = "cannot start drawing: " + why;
     return false;
   }
-  if (!options_.headless) {
-    sdl_events_ = input_.open();
-    // After the input: the opener starts SDL's audio, which no other start-up call may race.
-    audio_init_in_background();
-  } else {
-    audio_init(true);
-  }
+  // A window's gamepads, icon and sound device start after its first picture (see
+  // after_first_picture).
+  if (!options_.headless) sdl_events_ = input_.open();
+  else audio_init(true);
 
   // Noted before any output is opened, so a trace or recording made inside the save folder is
   // not taken for part of it.
@@ -529,6 +526,18 @@ bool session::init(std::string* error) {
   return true;
 }
 
+// What the first picture does not wait for: the window's icon, the scan for gamepads and the
+// accelerometer, and the sound device, opened on a thread of its own. Sounds started before the
+// device is there keep time on the frame clock and move onto it.
+void session::after_first_picture() {
+  if (options_.headless || devices_started_) return;
+  devices_started_ = true;
+  draw_set_window_icon();
+  input_.open_devices();
+  // After the input: the opener starts SDL's audio, which no other start-up call may race.
+  audio_init_in_background();
+}
+
 bool session::finished() const {
   return quit_ || world_.quit_requested() || (options_.frames >= 0 && world_.frame() >= options_.frames);
 }
@@ -543,6 +552,7 @@ void session::run_frame() {
       const double shown_at = next_refresh(now);
       if (clock_.due(shown_at) && steps_unshown_ < step_clock::max_steps_per_refresh) break;
       present_at(shown_at);
+      after_first_picture();
       steps_unshown_ = 0;
     }
     ++steps_unshown_;
@@ -555,7 +565,7 @@ void session::run_frame() {
     return;
   }
   run_steps();
-  if (!options_.headless) pace();
+  if (!options_.headless) after_first_picture(), pace();
 }
 
 bool session::run_steps() {
@@ -577,6 +587,7 @@ void session::run_refresh(double now) {
     clock_.stepped(1.0 / std::max(world_.room_speed, 1.0), drew);
   }
   draw_present(clock_.fraction(now));
+  after_first_picture();
 }
 
 #ifndef __EMSCRIPTEN__

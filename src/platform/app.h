@@ -96,6 +96,7 @@ class session {
   bool step_frame(bool take_input, bool shown);
   double next_refresh(double now) const;
   void present_at(double shown_at);
+  void after_first_picture();
   void collect_input(std::int64_t frame, std::vector<input_event>& events);
   void write_trace();
   void pace();
@@ -121,6 +122,7 @@ class session {
   std::vector<std::string> trace_listed_;
   std::vector<std::string> trace_lists_;
   bool sdl_events_ = false;
+  bool devices_started_ = false;  // after the first picture: see after_first_picture
   bool quit_ = false;
   double next_deadline_ = 0;
   bool interpolating_ = false;

@@ -141,6 +141,14 @@ struct background_open {
   std::string driver;
 } opening;
 
+// The mixer plays on the open device from now on. Sounds opened before there was one were not
+// sized for it; the callback, which never allocates, reads them from the moment it runs.
+void start_device() {
+  for (const auto& entry : opened_files)
+    if (entry->pcm) entry->pcm->reserve();
+  SDL_PauseAudioDevice(state.device, 0);
+}
+
 // Takes the device over once the opener is done (or, waiting, at once); the mixer then plays on it.
 void adopt_opened_device(bool wait) {
   if (!opening.thread || (!wait && !opening.done.load(std::memory_order_acquire))) return;
@@ -150,33 +158,41 @@ void adopt_opened_device(bool wait) {
   state.device = opening.device;
   if (state.device) {
     state.driver = opening.driver;
-    SDL_PauseAudioDevice(state.device, 0);
+    start_device();
   } else {
     state.close();
   }
+}
+
+// Opens the device on this thread; the voices playing go on, onto it.
+bool open_device_now() {
+  adopt_opened_device(true);
+  state.close();
+  state.device = open_device(state.sdl_audio, state.driver);
+  if (!state.device) {
+    state.close();
+    return false;
+  }
+  start_device();
+  return true;
 }
 
 }  // namespace
 
 bool audio_init(bool headless) {
   audio_shutdown();
-  if (headless) return true;
-  state.device = open_device(state.sdl_audio, state.driver);
-  if (!state.device) {
-    state.close();
-    return false;
-  }
-  SDL_PauseAudioDevice(state.device, 0);
-  return true;
+  return headless || open_device_now();
 }
 
 void audio_init_in_background() {
 #ifdef __EMSCRIPTEN__
   // The page has no threads of ours (a std::thread there stops the boot); its audio context
   // opens at once anyway.
-  audio_init(false);
+  open_device_now();
 #else
-  audio_shutdown();
+  // A device opened before is closed; the voices playing go on, onto the new one.
+  adopt_opened_device(true);
+  state.close();
   opening.done = false;
   opening.device = 0;
   opening.sdl_audio = false;
@@ -191,7 +207,7 @@ void audio_init_in_background() {
         return 0;
       },
       "zb_audio_open", nullptr);
-  if (!opening.thread) audio_init(false);
+  if (!opening.thread) open_device_now();
 #endif
 }
 

@@ -24,7 +24,8 @@ using voice_id = std::int64_t;  // 0 is no voice
 bool audio_init(bool headless);
 // The same on a thread of its own, so the first frame does not wait for the sound system (which
 // takes about 100 ms when no card answers); until the device is open the sounds keep time on the
-// frame clock, and audio_advance moves them onto the device once it is.
+// frame clock, and audio_advance moves them onto the device once it is. Unlike audio_init it
+// keeps the voices already playing (the window opens the device after its first picture).
 void audio_init_in_background();
 // True while the background open is still under way.
 bool audio_opening_in_background();

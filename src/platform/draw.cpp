@@ -350,7 +350,6 @@ bool draw_init(const draw_config& config, std::string* error) {
       s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!s.renderer) return fail(error, std::string("cannot make a renderer: ") + SDL_GetError());
-    set_window_icon(s.window);
     log_video_drivers(s.renderer);
     // Letterboxing, and mouse events arrive in picture pixels.
     SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
@@ -368,6 +367,11 @@ bool draw_init(const draw_config& config, std::string* error) {
   s.render_w = s.width;
   s.render_h = s.height;
   return true;
+}
+
+// Decoding the icon's picture is a few milliseconds the first picture does not wait for.
+void draw_set_window_icon() {
+  if (state().window) set_window_icon(state().window);
 }
 
 void draw_shutdown() {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "platform/draw.h"
+#include "platform/log.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -16,13 +18,26 @@ namespace zb {
 
 sdl_input::~sdl_input() {
   if (pad_) SDL_GameControllerClose(pad_);
-  if (opened_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS | SDL_INIT_SENSOR);
+  if (devices_) SDL_QuitSubSystem(devices_);
+  if (opened_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 bool sdl_input::open() {
-  opened_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+  opened_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  return opened_;
+}
+
+void sdl_input::open_devices() {
+  if (!opened_ || devices_tried_) return;
+  devices_tried_ = true;
+  // Without pads the keyboard, the mouse and touches still play.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    devices_ |= SDL_INIT_GAMECONTROLLER;
+  else
+    debug_log(std::string("input: no gamepads: ") + SDL_GetError());
   // The accelerometer, where the device has one, gives the tilt.
-  if (opened_ && SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) devices_ |= SDL_INIT_SENSOR;
+  if (devices_ & SDL_INIT_SENSOR)
     for (int i = 0; i < SDL_NumSensors(); ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && SDL_SensorOpen(i)) break;
 #ifdef __EMSCRIPTEN__
@@ -30,30 +45,28 @@ bool sdl_input::open() {
   // a queue until the next frame polls them, with the screen's angle at that moment. Browsers
   // that ask the player first (iOS) may only ask from a tap, so the first tap asks. A desktop
   // browser may send one event of nothing but nulls: that is no sensor.
-  if (opened_)
-    EM_ASM({
-      Module.zbOrientation = [];
-      window.addEventListener('deviceorientation', function(e) {
-        if (e.beta === null || e.gamma === null || e.beta === undefined || e.gamma === undefined) return;
-        var angle = (screen.orientation && typeof screen.orientation.angle === 'number')
-                        ? screen.orientation.angle : (window.orientation || 0);
-        Module.zbOrientation.push([e.alpha || 0, e.beta, e.gamma, ((angle % 360) + 360) % 360]);
-      });
-      if (typeof DeviceOrientationEvent !== 'undefined' &&
-          typeof DeviceOrientationEvent.requestPermission === 'function') {
-        var ask = function() {
-          window.removeEventListener('touchend', ask, true);
-          window.removeEventListener('click', ask, true);
-          DeviceOrientationEvent.requestPermission().catch(function(err) {
-            console.warn('zogbim: no tilt: ' + err);
-          });
-        };
-        window.addEventListener('touchend', ask, true);
-        window.addEventListener('click', ask, true);
-      }
+  EM_ASM({
+    Module.zbOrientation = [];
+    window.addEventListener('deviceorientation', function(e) {
+      if (e.beta === null || e.gamma === null || e.beta === undefined || e.gamma === undefined) return;
+      var angle = (screen.orientation && typeof screen.orientation.angle === 'number')
+                      ? screen.orientation.angle : (window.orientation || 0);
+      Module.zbOrientation.push([e.alpha || 0, e.beta, e.gamma, ((angle % 360) + 360) % 360]);
     });
+    if (typeof DeviceOrientationEvent !== 'undefined' &&
+        typeof DeviceOrientationEvent.requestPermission === 'function') {
+      var ask = function() {
+        window.removeEventListener('touchend', ask, true);
+        window.removeEventListener('click', ask, true);
+        DeviceOrientationEvent.requestPermission().catch(function(err) {
+          console.warn('zogbim: no tilt: ' + err);
+        });
+      };
+      window.addEventListener('touchend', ask, true);
+      window.addEventListener('click', ask, true);
+    }
+  });
 #endif
-  return opened_;
 }
 
 namespace {

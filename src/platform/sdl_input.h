@@ -19,8 +19,11 @@ class sdl_input {
   sdl_input(const sdl_input&) = delete;
   sdl_input& operator=(const sdl_input&) = delete;
   ~sdl_input();
-  // Starts SDL's event, gamepad and sensor subsystems; false when events cannot start.
+  // Starts SDL's events; false when they cannot start.
   bool open();
+  // Starts the gamepads and the accelerometer (after open). Pads plugged in before arrive as
+  // plug-in events at the next poll.
+  void open_devices();
   void poll(std::int64_t frame, std::vector<input_event>& out);
   bool quit_requested() const { return quit_; }
   bool gamepad_connected() const { return pad_ != nullptr; }
@@ -29,6 +32,8 @@ class sdl_input {
   void set_focus(std::int64_t frame, bool focused, std::vector<input_event>& out);
 
   bool opened_ = false;
+  bool devices_tried_ = false;
+  std::uint32_t devices_ = 0;  // the SDL subsystems open_devices started
   bool focused_ = true;
   bool pad_held_[vk_count - vk_pad_a] = {};
   bool quit_ = false;

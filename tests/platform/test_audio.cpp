@@ -465,6 +465,34 @@ TEST(audio_device, a_device_opened_in_the_background_takes_over_the_playing_voic
   EXPECT_EQ(audio_driver(), "headless");
 }
 
+// The window opens the device after its first picture, when the first room's music has already
+// started: a streamed sound opened before then is sized for the device when it takes over.
+TEST(audio_device, music_started_before_the_device_opens_sounds_on_it) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("zb_audio_late_" + std::to_string(getpid()) + ".raw");
+  {
+    scoped_env driver("SDL_AUDIODRIVER", "disk");
+    scoped_env path("SDL_DISKAUDIOFILE", file.string());
+    sound_asset music = make_sound("snd_music", ZB_SOURCE_ASSETS "/sounds/snd_music_0.ogg", 30);
+    const voice_id v = audio_play_sound(&music, 0, true);
+    ASSERT_NE(v, 0);
+    audio_advance(0.02);
+    audio_init_in_background();
+    for (int i = 0; i < 200 && audio_driver() != "disk"; ++i) {
+      audio_advance(0.02);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(audio_driver(), "disk");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    audio_shutdown();
+  }
+  std::ifstream in(file, std::ios::binary);
+  float sample = 0, peak = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) peak = std::max(peak, std::abs(sample));
+  std::filesystem::remove(file);
+  EXPECT_GT(peak, 0.01f) << "the music went silent when the device took it over";
+}
+
 // A driver that starts but whose device does not open is stopped again on the opening thread:
 // stopping one can wait a tenth of a second, which no frame may spend. The sounds keep time.
 TEST(audio_device, a_device_that_fails_to_open_in_the_background_is_stopped_off_the_frames) {

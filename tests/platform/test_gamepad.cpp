@@ -35,6 +35,7 @@ const input_event* last_of(const std::vector<input_event>& events, input_kind ki
 TEST(gamepad, plugged_in_steered_pressed_and_unplugged_while_running) {
   sdl_input in;
   ASSERT_TRUE(in.open()) << SDL_GetError();
+  in.open_devices();
   const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 11, 0);
   ASSERT_GE(device, 0) << SDL_GetError();
   std::vector<input_event> events;

@@ -15,6 +15,7 @@ namespace {
 struct pad_game {
   explicit pad_game(const char* room) : s(test::scenario_options().room(room)) {
     EXPECT_TRUE(in.open()) << SDL_GetError();
+    in.open_devices();
   }
   // Runs frames, each taking what SDL has to say since the last.
   void run(int frames) {
