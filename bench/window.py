@@ -144,11 +144,21 @@ def first_picture(cmd, env, note):
 
 def bench_startup(args):
     with xvfb() as env, tempfile.TemporaryDirectory() as tmp:
-        note = os.path.join(tmp, "first-present")
-        # A few steps, so that the game reaches its first refresh whatever the machine's load.
-        game = lambda: first_picture([GAME, "--frames", "10", "--save-dir", os.path.join(tmp, "s")], env, note)
+        note, log = os.path.join(tmp, "first-present"), os.path.join(tmp, "presents.log")
+        gaps = []
+
+        def game():
+            # A few steps, so that the game reaches its first refresh whatever the machine's load;
+            # and the longest wait between its pictures meanwhile.
+            r = first_picture([GAME, "--frames", "10", "--save-dir", os.path.join(tmp, "s")],
+                              dict(env, ZB_PRESENT_LOG=log), note)
+            times = [p[0] for p in read_presents(log)]
+            gaps.append(max((b - a for a, b in zip(times, times[1:])), default=0))
+            return r
+
         bare = lambda: first_picture([BARE, "1"], env, note)
         game(), bare()  # warm-up: caches, the display server
+        gaps.clear()
         pairs = [(game(), bare()) for _ in range(args.runs)]
     median = statistics.median
     g, b = median(p[0][0] for p in pairs), median(p[1][0] for p in pairs)
@@ -158,6 +168,8 @@ def bench_startup(args):
     # The same runs to their end: the game's ten steps take a fifth of a second, the bare one's 20 ms.
     print(f"  start to the end of the run: game {median(p[0][1] for p in pairs) * 1000:.0f} ms (10 steps), "
           f"bare SDL2 {median(p[1][1] for p in pairs) * 1000:.0f} ms (1 frame)")
+    print(f"  the game's longest wait between two pictures in its first 10 steps: {median(gaps) * 1000:.0f} ms "
+          f"(runs {min(gaps) * 1000:.0f}..{max(gaps) * 1000:.0f} ms)")
 
 
 def pacing_run(env, tmp, frames, interpolate, hz):
