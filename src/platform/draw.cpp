@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 
 #include "platform/draw_internal.h"
@@ -171,9 +172,48 @@ void replay_all(std::span<const draw_op> ops, std::span<const draw_context> cont
 
 SDL_BlendMode blend_mode() { return state().additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
-SDL_BlendMode fill_blend_mode(std::uint8_t alpha) {
+bool window_is_target() {
   const draw_state& s = state();
-  return s.presenting && alpha == 255 && !s.additive ? SDL_BLENDMODE_NONE : blend_mode();
+  return s.window && to_window() && s.surface_stack.empty();
+}
+
+bool picture_fills_window() {
+  const draw_state& s = state();
+  int ow = 0, oh = 0;
+  if (!s.window || SDL_GetRendererOutputSize(s.renderer, &ow, &oh) != 0) return false;
+  // The same shape: SDL's logical size then spreads the picture over the whole output.
+  return static_cast<long long>(ow) * s.height == static_cast<long long>(oh) * s.width;
+}
+
+bool fill_is_clear(const SDL_FPoint corners[4], SDL_Color color) {
+  const draw_state& s = state();
+  if (color.a != 255 || s.additive || !window_is_target()) return false;
+  // Every corner of the picture on the inner side of every edge, for either winding.
+  const double picture[4][2] = {{0, 0}, {double(s.width), 0}, {double(s.width), double(s.height)},
+                                {0, double(s.height)}};
+  int sign = 0;
+  for (int e = 0; e < 4; ++e) {
+    const SDL_FPoint a = corners[e], b = corners[(e + 1) % 4];
+    for (const auto& p : picture) {
+      const double cross = (double(b.x) - a.x) * (p[1] - a.y) - (double(b.y) - a.y) * (p[0] - a.x);
+      const int side = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+      if (side == 0) continue;  // on the edge: still covered
+      if (sign == 0) sign = side;
+      if (side != sign) return false;
+    }
+  }
+  return sign != 0 && picture_fills_window();
+}
+
+SDL_BlendMode fill_blend_mode(std::uint8_t alpha, double area) {
+  const draw_state& s = state();
+  if (alpha != 255 || s.additive) return blend_mode();
+  if (window_is_target() && area < large_fill) {
+    SDL_BlendMode now = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(s.renderer, &now);
+    return now == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  }
+  return s.presenting || window_is_target() ? SDL_BLENDMODE_NONE : blend_mode();
 }
 
 placement::placement(double x_, double y_, double xs, double ys, double angle_degrees)
@@ -192,7 +232,12 @@ void fill_quad(const SDL_FPoint corners[4], SDL_Color color) {
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{corners[i], color, SDL_FPoint{0, 0}};
   static const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetRenderDrawBlendMode(state().renderer, fill_blend_mode(color.a));
+  double area = 0;  // the shoelace formula
+  for (int i = 0; i < 4; ++i) {
+    const SDL_FPoint a = corners[i], b = corners[(i + 1) % 4];
+    area += double(a.x) * b.y - double(b.x) * a.y;
+  }
+  SDL_SetRenderDrawBlendMode(state().renderer, fill_blend_mode(color.a, std::abs(area) / 2));
   SDL_RenderGeometry(state().renderer, nullptr, v, 4, indices, 6);
 }
 
@@ -233,7 +278,9 @@ SDL_Texture* make_target(SDL_Renderer* r, int w, int h) {
 }
 
 // A first window larger than the screen's free area (a small laptop's) would open cut off: it
-// opens smaller, with the picture's shape.
+// opens smaller, with the picture's shape, exactly where a whole multiple allows (16 x 9 steps
+// for 1280 x 720): then no letterbox bar of a pixel shows, and a fill of the whole picture is a
+// clear of the whole window.
 void fit_to_display(int& w, int& h) {
 #ifdef __EMSCRIPTEN__
   (void)w, (void)h;  // the page scales the canvas to the browser's window itself
@@ -243,6 +290,12 @@ void fit_to_display(int& w, int& h) {
   // Room for the window manager's frame and title bar.
   const int room_w = usable.w - 16, room_h = usable.h - 48;
   if (w <= room_w && h <= room_h) return;
+  const int unit = std::gcd(w, h), unit_w = w / unit, unit_h = h / unit;
+  if (const int n = std::min(room_w / unit_w, room_h / unit_h); n * unit_w >= 160 && n * unit_h >= 90) {
+    w = n * unit_w;
+    h = n * unit_h;
+    return;
+  }
   const letterbox box = letterbox_of(w, h, std::max(room_w, 160), std::max(room_h, 90));
   w = static_cast<int>(w * box.scale);
   h = static_cast<int>(h * box.scale);
@@ -555,7 +608,7 @@ void draw_clear(rgb color) {
   bind_target(ox, oy);
   SDL_Renderer* r = state().renderer;
   SDL_SetRenderDrawColor(r, color.r, color.g, color.b, 255);
-  if (to_window() && state().surface_stack.empty()) {
+  if (to_window() && state().surface_stack.empty() && !picture_fills_window()) {
     // The picture's area only: the letterbox bars stay black.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(r, nullptr);
@@ -577,11 +630,20 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
   float left = static_cast<float>(std::min(x1, x2) - ox), top = static_cast<float>(std::min(y1, y2) - oy);
   float w = static_cast<float>(std::abs(x2 - x1)), h = static_cast<float>(std::abs(y2 - y1));
   SDL_Color c = to_sdl(color, alpha);
-  SDL_SetRenderDrawBlendMode(r, fill_blend_mode(c.a));
+  const target_transform& xf = state().xf;
+  const double l = std::min(x1, x2), t = std::min(y1, y2), rt = std::max(x1, x2), b = std::max(y1, y2);
+  if (!outline && c.a == 255 && window_is_target()) {
+    const SDL_FPoint corners[4] = {xf.point(l, t), xf.point(rt, t), xf.point(rt, b), xf.point(l, b)};
+    if (fill_is_clear(corners, c)) {
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+      SDL_RenderClear(r);
+      return;
+    }
+  }
+  SDL_SetRenderDrawBlendMode(r, fill_blend_mode(c.a, outline ? 0.0 : double(w) * h));
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-  if (const target_transform& xf = state().xf; xf.turned) {
+  if (xf.turned) {
     // Turned with the view: each filled part becomes a quadrangle.
-    const double l = std::min(x1, x2), t = std::min(y1, y2), rt = std::max(x1, x2), b = std::max(y1, y2);
     auto part = [&](double pl, double pt, double pr, double pb) {
       const SDL_FPoint corners[4] = {xf.point(pl, pt), xf.point(pr, pt), xf.point(pr, pb), xf.point(pl, pb)};
       fill_quad(corners, c);

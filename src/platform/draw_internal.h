@@ -229,6 +229,21 @@ void bind_target(double& offset_x, double& offset_y);
 
 SDL_BlendMode blend_mode();  // the game's blend mode: normal or additive
 
+// The window itself is the target now: not a surface, not the composed picture.
+bool window_is_target();
+// The window shows the picture over all of its output, with no letterbox bars beside it.
+bool picture_fills_window();
+// Whether a fill of these corners (in target coordinates) hides the whole picture in the window,
+// opaque: it is then drawn as a clear, which the rasteriser does without shading each pixel.
+bool fill_is_clear(const SDL_FPoint corners[4], SDL_Color color);
+// The blend mode of a fill covering `area` pixels. An opaque fill comes out the same blended or
+// not: drawn to the window, a large one is not blended, so its pixels are written without reading
+// what lies under them; a small one keeps the renderer's mode, so SDL draws it in one batch with
+// the fills around it (it merges consecutive calls of one texture and blend mode).
+SDL_BlendMode fill_blend_mode(std::uint8_t alpha, double area);
+// Pixels from which an opaque fill in the window is worth not blending: a rasteriser's tile.
+inline constexpr double large_fill = 64 * 64;
+
 // Window pixels per picture pixel in the window's letterbox now; 1 with no window. Asked with the
 // window bound: the software renderer gives the bound target's size as its output size.
 double window_scale();

@@ -649,6 +649,98 @@ TEST(draw_direct, a_frame_drawn_straight_to_the_window_matches_the_composed_pict
   draw_shutdown();
 }
 
+// In a window, a fill hiding the whole picture is drawn as a clear, a large opaque fill is not
+// blended and a small one keeps the renderer's blend mode: none of it may change the picture. The
+// window shows what the composed picture holds, its letterbox bars stay black, and a fill that
+// leaves part of the picture uncovered (a shifted or turned view) stays a fill.
+TEST(draw_window, whole_picture_and_opaque_fills_look_as_composed) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  save_folder folder;
+  std::string error;
+  const bool opened = draw_init(draw_config{.headless = false, .vsync = false, .direct = true}, &error);
+  unsetenv("SDL_VIDEODRIVER");
+  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+  SDL_Window* window = draw_detail::state().window;
+  SDL_Renderer* r = draw_detail::state().renderer;
+  // Opened on a display smaller than the picture (the dummy one is 1024 x 768): the same shape,
+  // exactly, so no bar of a pixel shows.
+  int first_w = 0, first_h = 0;
+  SDL_GetWindowSize(window, &first_w, &first_h);
+  EXPECT_LT(first_w, 1024);
+  EXPECT_EQ(first_w * 720, first_h * 1280) << first_w << " x " << first_h;
+  gpu_set_blendmode_add(false);
+
+  const rgb sea{20, 40, 90};
+  struct fill_case {
+    const char* name;
+    int w, h;
+    double view_x, angle, left, top, right, bottom;
+    bool corners_covered;
+  };
+  const fill_case cases[] = {
+      {"the picture's shape", 1280, 720, 0, 0, 0, 0, 1280, 720, true},
+      {"letterboxed", 1280, 900, 0, 0, 0, 0, 1280, 720, true},
+      {"shifted off a side", 1280, 720, 60, 0, 0, 0, 1280, 720, false},
+      {"turned, reaching past", 1280, 720, 0, 15, -600, -600, 1900, 1400, true},
+      {"turned, the picture's size", 1280, 720, 0, 15, 0, 0, 1280, 720, false},
+  };
+  for (const fill_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_SetWindowSize(window, c.w, c.h);
+    SDL_PumpEvents();
+    SDL_SetRenderTarget(r, nullptr);
+    draw_begin_frame(true);
+    draw_set_view(c.view_x, 0, c.angle);
+    draw_rectangle(c.left, c.top, c.right, c.bottom, sea, 1);
+    // A water's edge: small opaque caps between translucent columns, then a large opaque block.
+    for (int i = 0; i < 12; ++i) {
+      const double x = 100 + 40.0 * i;
+      draw_rectangle(x, 500, x + 32, 503, c_white, 1);
+      draw_rectangle(x + 1, 503, x + 32, 700, red, 0.33);
+    }
+    draw_rectangle(900, 400, 1200, 700, c_white, 1);
+    draw_end_frame();
+
+    // The whole output, bars included.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    ASSERT_EQ(ow, c.w);
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    picture shown{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), ow * 4), 0);
+    SDL_RenderSetLogicalSize(r, 1280, 720);
+    const int bar = (oh - 720) / 2;
+    if (bar > 0) {
+      for (int y : {0, bar - 1, oh - bar, oh - 1}) EXPECT_PIXEL(shown, 640, y, c_black) << "a letterbox bar";
+    }
+
+    const auto file = folder / "composed.png";
+    ASSERT_TRUE(draw_save_screenshot(file));
+    const picture composed = read_png(file);
+    ASSERT_EQ(composed.width, 1280);
+    long differing = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const rgb a = shown.at(x, y + bar), b = composed.at(x, y);
+        // Turned, the composed picture is resampled once more than the window's: its edges differ.
+        const int tolerance = c.angle == 0 ? 0 : 60;
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > tolerance) ++differing;
+      }
+    EXPECT_LT(differing, c.angle == 0 ? 1 : 1280 * 720 / 100) << differing << " pixels differ";
+    int black_corners = 0;
+    for (auto [x, y] : {std::pair{1, 1}, {1278, 1}, {1, 718}, {1278, 718}}) {
+      if (c.corners_covered) {
+        EXPECT_PIXEL(shown, x, y + bar, sea);
+      }
+      black_corners += near(shown.at(x, y + bar), c_black);
+    }
+    if (!c.corners_covered) {
+      EXPECT_GT(black_corners, 0) << "the fill left a corner of the picture";
+    }
+  }
+  draw_shutdown();
+}
+
 // A window's scale is rounded up to a step, so glyphs are remade only when it really changes.
 TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
   const std::pair<double, double> cases[] = {{0.5, 1}, {1, 1},     {1.005, 1}, {1.2, 1.5}, {1.5, 1.5}, {1.6, 2},
