@@ -7,7 +7,9 @@
   bench/window.py pacing   [--seconds S] [--hz 60 120 144]  steps per minute, and refreshes of a
                                         display that repeat a picture or jump, a picture a step and
                                         pictures between steps
-  bench/window.py captures [--runs N]   the frames that save the screen (pause, death) against their neighbours
+  bench/window.py captures [--runs N] [--against GAME]
+                                        the frames that save the screen (pause, death) against their
+                                        neighbours; with --against, side by side with another build
   bench/window.py all
 
 Both sides of a ratio run in turn (A B A B ...) and the ratio is taken pair by pair, so a machine
@@ -278,24 +280,34 @@ def bench_captures(args):
             trace = os.path.join(tmp, name + ".jsonl")
             run([GAME, "--headless", *common, "--save-dir", os.path.join(tmp, name + "h"), "--trace", trace])
             at = first_frames(trace, events[name])
-            ratios = {k: [] for k in at}
-            costs = {k: [] for k in at}
+            games = {"": GAME} if not args.against else {"": GAME, " (against)": args.against}
+            ratios = {(g, k): [] for g in games for k in at}
+            costs = {(g, k): [] for g in games for k in at}
             for r in range(args.runs):
-                log = os.path.join(tmp, f"{name}{r}.log")
-                run([GAME, *common, "--save-dir", os.path.join(tmp, f"{name}{r}")], dict(env, ZB_PRESENT_LOG=log))
-                gaps = step_gaps(read_presents(log))
-                for kind, frame in at.items():
-                    # The step that made the instance runs in the step after the frame the trace saw it
-                    # at; the wider window takes in the frame that reads the screen.
-                    own = max(gaps.get(s, 0) for s in range(frame - 1, frame + 3))
-                    around = [gaps[s] for s in list(range(frame - 40, frame - 5)) + list(range(frame + 8, frame + 40))
-                              if s in gaps]
-                    costs[kind].append(own)
-                    ratios[kind].append(own / statistics.median(around))
+                # Side by side, in turn, each starting first every other run.
+                for label in (list(games) if r % 2 == 0 else list(games)[::-1]):
+                    log = os.path.join(tmp, f"{name}{r}{len(label)}.log")
+                    run([games[label], *common, "--save-dir", os.path.join(tmp, f"{name}{r}{len(label)}")],
+                        dict(env, ZB_PRESENT_LOG=log))
+                    gaps = step_gaps(read_presents(log))
+                    for kind, frame in at.items():
+                        # The step that made the instance runs in the step after the frame the trace saw
+                        # it at; the wider window takes in the frame that reads the screen.
+                        own = max(gaps.get(s, 0) for s in range(frame - 1, frame + 3))
+                        around = [gaps[s] for s in list(range(frame - 40, frame - 5)) + list(range(frame + 8, frame + 40))
+                                  if s in gaps]
+                        costs[label, kind].append(own)
+                        ratios[label, kind].append(own / statistics.median(around))
             for kind in at:
-                print(f"{name}: the frame of {kind} (step {at[kind]}) takes {statistics.median(costs[kind]):.1f} ms "
-                      f"between pictures, {statistics.median(ratios[kind]):.2f}x its neighbours' median "
-                      f"{spread(ratios[kind])} (goal: no longer than its neighbours)")
+                for label in games:
+                    print(f"{name}{label}: the frame of {kind} (step {at[kind]}) takes "
+                          f"{statistics.median(costs[label, kind]):.1f} ms between pictures, "
+                          f"{statistics.median(ratios[label, kind]):.2f}x its neighbours' median "
+                          f"{spread(ratios[label, kind])} (goal: no longer than its neighbours)")
+                if args.against:
+                    pairs = [a / b for a, b in zip(costs["", kind], costs[" (against)", kind])]
+                    print(f"{name}: the frame of {kind}, this build / the other: {statistics.median(pairs):.2f}x "
+                          f"{spread(pairs)}")
 
 
 def main():
@@ -306,6 +318,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=60, help="length of the pacing check")
     parser.add_argument("--hz", type=int, nargs="+", default=[60, 120, 144], help="display rates of the pacing check, modelled; 0: the display's own (60 Hz under Xvfb) on vsync")
     parser.add_argument("--no-build", action="store_true")
+    parser.add_argument("--against", help="captures: another build of the game, run side by side")
     args = parser.parse_args()
     for tool in ["cmake"] + (["Xvfb"] if args.which != "headless" else []):
         if not shutil.which(tool):

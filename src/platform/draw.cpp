@@ -24,6 +24,7 @@ namespace zb {
 namespace draw_detail {
 
 draw_state the_state{};
+thread_local constinit draw_state* current_state = &the_state;
 
 void bind_target(double& offset_x, double& offset_y) {
   draw_state& s = state();
@@ -241,13 +242,13 @@ void fill_quad(const SDL_FPoint corners[4], SDL_Color color) {
   SDL_RenderGeometry(state().renderer, nullptr, v, 4, indices, 6);
 }
 
-bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::uint8_t>& rgba) {
+bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::uint8_t>& rgba, Uint32 format) {
   SDL_Renderer* r = state().renderer;
   if (!r || !texture || rect.w <= 0 || rect.h <= 0) return false;
   SDL_Texture* before = SDL_GetRenderTarget(r);
   SDL_SetRenderTarget(r, texture);
   rgba.assign(static_cast<std::size_t>(rect.w) * rect.h * 4, 0);
-  bool ok = SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_RGBA32, rgba.data(), rect.w * 4) == 0;
+  bool ok = SDL_RenderReadPixels(r, &rect, format, rgba.data(), rect.w * 4) == 0;
   SDL_SetRenderTarget(r, before);
   if (!ok) debug_log(std::string("reading pixels back failed: ") + SDL_GetError());
   return ok;
@@ -510,6 +511,7 @@ void draw_end_frame() {
   s.in_gui = false;
   s.deferring = false;
   s.in_frame = false;
+  if (s.direct && ++s.frames_in_room == worker_warm_frame) warm_worker();
   if (!s.surface_stack.empty()) {
     debug_log_once("draw-target-left-set-end",
                    "a surface was still the drawing target at the end of a frame");
@@ -536,6 +538,8 @@ bool draw_save_screenshot(const std::filesystem::path& file) {
     debug_log("cannot save the screenshot " + file.string() + ": drawing is not running");
     return false;
   }
+  if (auto picture = draw_kept_frame_later(0, 0))
+    return write_png_of(file, std::move(picture), SDL_Rect{0, 0, s.width, s.height}, true);
   develop();
   std::vector<std::uint8_t> rgba;
   if (!read_pixels(screen_target(), SDL_Rect{0, 0, s.width, s.height}, rgba)) return false;
@@ -727,7 +731,7 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
   bool textured = texture && sprite_frame_of(texture, 0, false, frame);
   // Texture coordinates cover the first frame only; clamping keeps them off the next frame.
   auto clamp01 = [](double t) { return t < 0 ? 0.0 : t > 1 ? 1.0 : t; };
-  static std::vector<SDL_Vertex> v;  // reused: drawing allocates nothing in a steady frame
+  thread_local std::vector<SDL_Vertex> v;  // reused: drawing allocates nothing in a steady frame
   v.clear();
   for (const strip_vertex& s : vertices) {
     SDL_FPoint uv{0, 0};
@@ -737,7 +741,7 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
     }
     v.push_back(SDL_Vertex{state().xf.point(s.x, s.y), to_sdl(s.color, s.alpha), uv});
   }
-  static std::vector<int> indices;
+  thread_local std::vector<int> indices;
   indices.clear();
   for (int i = 0; i + 2 < static_cast<int>(vertices.size()); ++i) {
     indices.insert(indices.end(), {i, i + 1, i + 2});

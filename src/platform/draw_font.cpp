@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <span>
 
@@ -70,9 +71,12 @@ struct baked_font {
 };
 
 std::vector<std::unique_ptr<baked_font>> attached;
-font_ref current_font = nullptr;
-halign current_h = halign::left;
-valign current_v = valign::top;
+// Drawing state of each thread that draws: the frame loop, and the picture worker replaying a frame.
+thread_local font_ref current_font = nullptr;
+thread_local halign current_h = halign::left;
+thread_local valign current_v = valign::top;
+// The picture worker's own atlas textures: it reads the frame loop's baked fonts, never changes them.
+thread_local std::map<const baked_font*, SDL_Texture*> worker_textures;
 
 void set_ranges(baked_font& b, stbtt_packedchar* chars, stbtt_pack_range (&ranges)[2], double step = 1) {
   const float size = static_cast<float>(b.owner->size * step);
@@ -192,6 +196,8 @@ baked_font* baked_of(font_ref font) {
   if (!font) return nullptr;
   auto* f = const_cast<font_asset*>(font);  // the baked slot belongs to this module
   auto* b = static_cast<baked_font*>(f->baked);
+  // The worker reads fonts the frame loop made ready for it (fonts_ready_for_worker).
+  if (state().worker) return b && b->revision == f->revision && !b->failed && !b->coverage.empty() ? b : nullptr;
   if (!b) {
     attached.push_back(std::make_unique<baked_font>());
     b = attached.back().get();
@@ -225,6 +231,11 @@ SDL_Texture* texture_from(const baked_font& b, const std::vector<unsigned char>&
 }
 
 SDL_Texture* texture_of(baked_font& b) {
+  if (state().worker) {
+    SDL_Texture*& t = worker_textures[&b];
+    if (!t) t = texture_from(b, b.coverage, b.atlas_w, b.atlas_h);
+    return t;
+  }
   if (b.texture || !state().renderer) return b.texture;
   if (b.coverage.empty()) draw_atlas(b);
   b.texture = texture_from(b, b.coverage, b.atlas_w, b.atlas_h);
@@ -292,7 +303,7 @@ struct text_lines {
 
 // Splits text into lines of atlas slots: '#' or a newline breaks, "\#" is a '#'.
 const text_lines& layout_lines(std::string_view text) {
-  static text_lines lines;
+  thread_local text_lines lines;
   lines.slots.clear();
   lines.ends.clear();
   auto add = [](int slot) { lines.slots.push_back(slot); };
@@ -340,7 +351,9 @@ double box_size() { return current_font ? current_font->size : 24; }
 double advance(baked_font* b, int slot, int next_slot) {
   if (!b) return box_size() * 0.5;
   double a = b->chars[slot].xadvance;
-  if (next_slot >= 0) {
+  if (next_slot >= 0 && state().worker) {
+    a += b->scale * stbtt_GetGlyphKernAdvance(&b->info, b->glyph[slot], b->glyph[next_slot]);
+  } else if (next_slot >= 0) {
     float& kern = b->kerning[std::size_t(slot) * slot_count + next_slot];
     if (std::isnan(kern)) kern = b->scale * stbtt_GetGlyphKernAdvance(&b->info, b->glyph[slot], b->glyph[next_slot]);
     a += kern;
@@ -360,11 +373,20 @@ double line_height(const baked_font* b) { return b ? b->line_height : box_size()
 }  // namespace
 
 void fonts_release() {
+  if (state().worker) {
+    for (auto& [b, t] : worker_textures) SDL_DestroyTexture(t);
+    worker_textures.clear();
+    return;
+  }
   for (auto& b : attached) {
     if (b->texture) SDL_DestroyTexture(b->texture);
     b->texture = nullptr;
     release(b->fine);
   }
+}
+
+void fonts_ready_for_worker(font_ref font) {
+  if (baked_font* b = baked_of(font); b && b->coverage.empty()) draw_atlas(*b);
 }
 
 double text_atlas_step(double window_scale) {
@@ -443,8 +465,8 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
                : current_v == valign::middle ? -lh * lines.size() / 2
                                              : -lh * lines.size();
   // Reused from call to call, so a steady frame allocates nothing for its text.
-  static std::vector<SDL_Vertex> v;
-  static std::vector<int> indices;
+  thread_local std::vector<SDL_Vertex> v;
+  thread_local std::vector<int> indices;
   v.clear();
   indices.clear();
   auto quad = [&](double l, double t, double r, double bt, float u0, float v0, float u1, float v1) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <utility>
 #include <string>
@@ -116,6 +117,7 @@ struct draw_state {
   // screen (the death capture, the pause's still picture) or a screenshot is saved.
   bool deferring = false;   // between draw_begin_frame(false) and draw_end_frame
   bool developed = true;    // the kept frame has been drawn (or there is none)
+  // (The picture worker copies all of the kept frame's pools: draw_kept_frame_later.)
   std::vector<draw_op> deferred;
   std::vector<strip_vertex> deferred_vertices;
   std::vector<rectangle_fill> deferred_rects;
@@ -167,17 +169,26 @@ struct draw_state {
   std::uint64_t present_epoch = 0;
   std::int64_t steps_begun = -1;
 
+  // The picture worker's state: it makes textures of its own and only reads what the frame
+  // loop's sprites and fonts have cached.
+  bool worker = false;
+  int frames_in_room = 0;  // frames drawn straight to the window since the last draw_cut
+
   bool display_override = false;
   int display_w = 1280, display_h = 720;
   int render_w = 1280, render_h = 720;
 };
 
-// One drawing state for the process; a plain global so that the many calls a frame makes reach
-// it without a function call or a guard check. Not constinit: its strings and vectors are not
+// The frame loop's drawing state; a plain global so that the many calls a frame makes reach it
+// without a function call or a guard check. Not constinit: its strings and vectors are not
 // constant-initialisable in every standard library we build with (libc++ 14, clang with
 // libstdc++ 12); nothing draws before main.
 extern draw_state the_state;
-inline draw_state& state() { return the_state; }
+// The state the calls of this thread draw with: the frame loop's, or on the picture worker its
+// own (a software renderer drawing a kept frame the game reads). A constant-initialised pointer,
+// so reaching it is one load, as a global's.
+extern thread_local constinit draw_state* current_state;
+inline draw_state& state() { return *current_state; }
 
 // The room and screen targets, made (black) the first time they are drawn to or read: a headless
 // run that never reads the screen, and a window's first picture, do without clearing them.
@@ -269,14 +280,61 @@ struct placement {
 // A filled quadrangle of one colour (corners in order round the edge), in target coordinates.
 void fill_quad(const SDL_FPoint corners[4], SDL_Color color);
 
-// RGBA bytes of a rectangle of a target texture.
-bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::uint8_t>& rgba);
+// RGBA bytes (or another format's) of a rectangle of a target texture.
+bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::uint8_t>& rgba,
+                 Uint32 format = SDL_PIXELFORMAT_RGBA32);
 // Queues RGBA bytes to be written as a PNG off the frame loop (draw_png.cpp); false only for an
 // empty picture. A failed write is logged, and picture_wait answers it.
 bool write_png(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba);
 // The pixels of a picture still being written, copied; false when none is pending.
 bool pending_picture(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>* rgba);
 void pictures_finish();  // waits for every queued picture
+
+// The composed picture of a kept frame, drawn again on the picture worker with the software
+// renderer as a headless run draws it: a window's frame loop, which draws straight to the
+// window, neither draws the picture the game reads a second time nor waits to read it back.
+struct kept_picture {
+  std::vector<draw_op> ops;  // the frame, copied; the worker takes them
+  std::vector<strip_vertex> vertices;
+  std::vector<rectangle_fill> rects;
+  std::vector<draw_context> contexts;
+  std::string text;
+  int width = 0, height = 0;        // the composed picture
+  int render_w = 0, render_h = 0;   // where the screen lies on a surface (surface_copy_screen)
+  int surface_w = 0, surface_h = 0; // 0: the screen picture itself; else laid over black on a surface of this size
+  // The pixels once drawn: read them only after picture_drawn, or through the writer. A surface's
+  // picture is in its texture's format (ARGB8888), so putting it there is a plain copy; the
+  // screen's is RGBA, as PNG files hold it.
+  bool ready = false, ok = false;   // guarded by the picture writer
+  std::vector<std::uint8_t> pixels;
+  bool argb() const { return surface_w > 0; }
+  int pixels_w() const { return surface_w > 0 ? surface_w : width; }
+  int pixels_h() const { return surface_w > 0 ? surface_h : height; }
+};
+// The kept frame's picture, queued to the worker, when this frame was drawn straight to the window
+// (or its headless stand-in) and has not been composed; nullptr where the picture is drawn on the
+// frame as before: no threads (the browser), a frame that draws surfaces, which live on the frame
+// loop's renderer.
+std::shared_ptr<kept_picture> draw_kept_frame_later(int surface_w, int surface_h);
+// Queues it to be drawn (a surface's picture), and waits until the worker has drawn it (false when
+// that failed).
+void draw_later(std::shared_ptr<kept_picture> picture);
+bool picture_drawn(kept_picture& picture);
+// Queues a PNG of part of a picture the worker draws, like write_png.
+bool write_png_of(const std::filesystem::path& file, std::shared_ptr<kept_picture> picture, const SDL_Rect& part,
+                  bool opaque);
+// Half a second into a room drawn straight to the window, the worker draws its frame once, for
+// nothing but to read the sprites and fonts it draws: the game's first capture there then waits
+// for none of them (the pause shows its picture on the very next refresh).
+inline constexpr int worker_warm_frame = 25;
+void warm_worker();
+// On the worker: draws the picture; and, as the worker ends, frees what it made.
+bool draw_on_worker(kept_picture& picture);
+void worker_finish();
+// Lays the screen picture over black on a target texture, as the render surface holds it.
+void copy_screen_over_black(SDL_Texture* target);
+// The picture worker uses a font's glyphs only once the frame loop has made them.
+void fonts_ready_for_worker(font_ref font);
 
 // The texture and source rectangle of a sprite's frame (frame index wraps), loaded on first use.
 // False for placeholders and pictures that failed to load.

@@ -186,7 +186,10 @@ void draw_set_issuer(std::int64_t id, int handler) {
   s.issuer_jumped = false;
 }
 
-void draw_cut() { state().cut_pending = true; }
+void draw_cut() {
+  state().cut_pending = true;
+  state().frames_in_room = 0;
+}
 
 void draw_jump() { state().issuer_jumped = true; }
 

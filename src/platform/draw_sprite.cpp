@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct sprite_pixels {
 };
 
 std::vector<std::unique_ptr<sprite_pixels>> attached;
+// The picture worker's own textures, made from the same files: it never touches the frame loop's.
+thread_local std::map<const sprite_asset*, std::unique_ptr<sprite_pixels>> worker_sprites;
 
 void drop_textures(sprite_textures& t) {
   if (t.texture) SDL_DestroyTexture(t.texture);
@@ -152,7 +155,17 @@ bool load(const sprite_asset& s, sprite_textures& set) {
 
 sprite_pixels* pixels_of(sprite_ref spr) {
   auto* s = const_cast<sprite_asset*>(spr);  // the texture slot belongs to this module
-  auto* p = static_cast<sprite_pixels*>(s->texture);
+  sprite_pixels* p = nullptr;
+  if (state().worker) {
+    std::unique_ptr<sprite_pixels>& own = worker_sprites[spr];
+    if (!own) {
+      own = std::make_unique<sprite_pixels>();
+      own->owner = s;
+    }
+    p = own.get();
+  } else {
+    p = static_cast<sprite_pixels*>(s->texture);
+  }
   if (!p) {
     attached.push_back(std::make_unique<sprite_pixels>());
     p = attached.back().get();
@@ -216,6 +229,14 @@ bool sprite_frame_of(sprite_ref spr, double frame, bool grey, sprite_frame& out)
 }
 
 void sprites_release() {
+  if (state().worker) {
+    for (auto& [spr, p] : worker_sprites) {
+      drop_textures(p->one);
+      drop_textures(p->twice);
+    }
+    worker_sprites.clear();
+    return;
+  }
   for (auto& p : attached) {
     drop_textures(p->one);
     drop_textures(p->twice);

@@ -17,6 +17,10 @@ struct surface_slot {
   bool used = false;
   int width = 0, height = 0;
   SDL_Texture* texture = nullptr;
+  // The screen copied in a window: drawn on the picture worker, put into the texture when the
+  // renderer first needs it, and saved from as long as nothing is drawn into the surface.
+  std::shared_ptr<kept_picture> picture;
+  bool uploaded = false;
 };
 
 std::vector<surface_slot> slots;
@@ -47,6 +51,11 @@ SDL_Texture* surface_texture(int surface) {
     SDL_RenderClear(r);
     SDL_SetRenderTarget(r, before);
   }
+  if (s->picture && !s->uploaded) {
+    s->uploaded = true;
+    // A picture that could not be drawn leaves the surface as it was made: transparent.
+    if (picture_drawn(*s->picture)) SDL_UpdateTexture(s->texture, nullptr, s->picture->pixels.data(), s->width * 4);
+  }
   return s->texture;
 }
 
@@ -54,6 +63,7 @@ void surfaces_release() {
   for (surface_slot& s : slots) {
     if (s.texture) SDL_DestroyTexture(s.texture);
     s.texture = nullptr;
+    s.uploaded = false;
   }
 }
 
@@ -69,7 +79,7 @@ int surface_create(int width, int height) {
   std::size_t id = 0;
   while (id < slots.size() && slots[id].used) ++id;
   if (id == slots.size()) slots.emplace_back();
-  slots[id] = surface_slot{true, width, height, nullptr};
+  slots[id] = surface_slot{true, width, height, nullptr, nullptr, false};
   return static_cast<int>(id);
 }
 
@@ -87,10 +97,16 @@ int surface_get_width(int surface) { return slot_of(surface) ? slot_of(surface)-
 int surface_get_height(int surface) { return slot_of(surface) ? slot_of(surface)->height : 0; }
 
 void surface_set_target(int surface) {
-  if (!slot_of(surface)) {
+  surface_slot* s = slot_of(surface);
+  if (!s) {
     debug_log_once("surface-target-missing", "surface_set_target: surface " + std::to_string(surface) +
                                                  " does not exist; drawing stays where it was");
     return;
+  }
+  if (s->picture) {
+    // Drawn over, it no longer holds only the picture.
+    surface_texture(surface);
+    s->picture.reset();
   }
   state().surface_stack.push_back(surface);
 }
@@ -101,24 +117,16 @@ void surface_reset_target() {
 }
 
 void surface_copy_screen(int surface) {
+  if (surface_slot* s = slot_of(surface)) {
+    s->picture = draw_kept_frame_later(s->width, s->height);
+    s->uploaded = false;
+    if (s->picture) {
+      draw_later(s->picture);
+      return;
+    }
+  }
   develop();
-  SDL_Texture* t = surface_texture(surface);
-  draw_state& st = state();
-  SDL_Texture* screen = screen_target();
-  if (!t || !screen) return;
-  // The screen is composed at the room's size; the game's render surface holds that whole picture
-  // at its own size, which phones may make smaller.
-  SDL_Rect part{0, 0, st.render_w, st.render_h};
-  SDL_Texture* before = SDL_GetRenderTarget(st.renderer);
-  SDL_SetRenderTarget(st.renderer, t);
-  // The picture as the player saw it: over the black of the window, so every pixel is opaque
-  // even where the screen kept some transparency (corners a turned view left undrawn, translucent
-  // drawing over them).
-  SDL_SetRenderDrawColor(st.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(st.renderer);
-  SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(st.renderer, screen, nullptr, &part);
-  SDL_SetRenderTarget(st.renderer, before);
+  copy_screen_over_black(surface_texture(surface));
 }
 
 bool surface_save_png(int surface, const std::filesystem::path& file, int x, int y, int width, int height,
@@ -133,6 +141,7 @@ bool surface_save_png(int surface, const std::filesystem::path& file, int x, int
     debug_log("surface_save_png: the rectangle lies outside the surface");
     return false;
   }
+  if (s->picture) return write_png_of(file, s->picture, part, opaque);
   SDL_Texture* t = surface_texture(surface);
   if (!t) {
     debug_log("surface_save_png: nothing renders, so " + file.string() + " is not written");

@@ -741,6 +741,85 @@ TEST(draw_window, whole_picture_and_opaque_fills_look_as_composed) {
   draw_shutdown();
 }
 
+// A frame drawn straight to the window has no composed picture; the one the game reads is drawn
+// from the frame's kept calls on the picture worker, exactly as a headless run composes it, and
+// whatever reads it at once (a sprite of the saved file, a surface drawn onto another) waits for
+// the whole picture.
+TEST(draw_direct, the_screen_the_game_reads_is_drawn_off_the_frame_as_headless_draws_it) {
+  unsetenv("DISPLAY");
+  save_folder folder;
+  std::filesystem::copy(fixture, folder.path(), std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(folder / "fonts");
+  if (std::filesystem::exists(system_font)) std::filesystem::copy_file(system_font, folder / "fonts" / "test.ttf");
+  ASSERT_TRUE(assets_load(folder.path()));
+  const auto frame = [] {
+    draw_begin_frame(true);
+    draw_set_view(30, 10, 12);  // turned: the composed picture is resampled, the window's is not
+    draw_rectangle(-300, -300, 1600, 1000, rgb{40, 60, 80}, 1);
+    draw_rectangle(400, 300, 520, 380, red, 0.6);
+    const rectangle_fill waves[] = {{0, 600, 640, 620, blue, 0.5}, {640, 610, 1280, 630, green, 0.5}};
+    draw_rectangles(waves);
+    draw_sprite_ext(sprite("spr_box"), 1, 600, 200, 6, 4, 30, c_white, 0.8);
+    gpu_set_blendmode_add(true);
+    const strip_vertex band[] = {{100, 500, green, 0.5}, {100, 540, green, 0.5}, {900, 480, blue, 0.5},
+                                 {900, 560, blue, 0.5}};
+    draw_triangle_strip(band);
+    gpu_set_blendmode_add(false);
+    draw_begin_gui();
+    draw_set_font(font("fnt_test"));
+    draw_set_halign(halign::center);
+    draw_text_transformed(640, 100, "Score 1,230#again", 1.5, 1.5, 5, c_white, 0.9);
+    draw_end_frame();
+  };
+  // Each run saves the screen and a copy of it on a surface, and a second surface drawn from that
+  // copy at once.
+  const auto capture = [&](bool direct, const std::string& run) {
+    std::string error;
+    EXPECT_TRUE(draw_init(draw_config{.headless = true, .direct = direct}, &error)) << error;
+    frame();
+    EXPECT_TRUE(draw_save_screenshot(folder / (run + "screen.png")));
+    const int copy = surface_create(1280, 720), cut = surface_create(300, 200);
+    surface_copy_screen(copy);
+    if (direct) {
+      EXPECT_FALSE(draw_detail::state().developed) << "the frame loop did not draw the picture";
+    }
+    surface_set_target(cut);
+    draw_surface_ext(copy, -500, -250, 1, 1, 0, c_white, 1);
+    surface_reset_target();
+    EXPECT_TRUE(surface_save_png(cut, folder / (run + "cut.png"), 0, 0, 300, 200));
+    EXPECT_TRUE(surface_save_png(copy, folder / (run + "copy.png"), 0, 0, 1280, 720, true));
+    // Drawn into after the copy, the surface holds both.
+    surface_set_target(copy);
+    draw_rectangle(0, 0, 10, 10, magenta, 1);
+    surface_reset_target();
+    EXPECT_TRUE(surface_save_png(copy, folder / (run + "over.png"), 0, 0, 20, 20, true));
+    // A sprite of the saved screen drawn at once shows it whole.
+    sprite_ref shown = sprite_add_png(folder / (run + "screen.png"), 0, 0);
+    draw_begin_frame(true);
+    draw_set_view(0, 0, 0);
+    draw_sprite(shown, 0, 0, 0);
+    draw_end_frame();
+    EXPECT_TRUE(draw_save_screenshot(folder / (run + "again.png")));
+    draw_shutdown();
+  };
+  capture(false, "composed-");
+  capture(true, "direct-");
+  for (const char* name : {"screen.png", "copy.png", "cut.png", "over.png", "again.png"}) {
+    SCOPED_TRACE(name);
+    const picture composed = read_png(folder / (std::string("composed-") + name));
+    const picture direct = read_png(folder / (std::string("direct-") + name));
+    ASSERT_GT(composed.width, 0);
+    EXPECT_EQ(direct.width, composed.width);
+    EXPECT_EQ(direct.height, composed.height);
+    EXPECT_TRUE(direct.rgba == composed.rgba) << "the same picture, byte for byte";
+  }
+  const picture over = read_png(folder / "direct-over.png");
+  EXPECT_PIXEL(over, 5, 5, magenta);
+  EXPECT_PIXEL(over, 15, 15, (rgb{40, 60, 80}));
+  const picture again = read_png(folder / "direct-again.png");
+  EXPECT_PIXEL(again, 460, 340, read_png(folder / "direct-screen.png").at(460, 340));
+}
+
 // A window's scale is rounded up to a step, so glyphs are remade only when it really changes.
 TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
   const std::pair<double, double> cases[] = {{0.5, 1}, {1, 1},     {1.005, 1}, {1.2, 1.5}, {1.5, 1.5}, {1.6, 2},

@@ -379,9 +379,10 @@ TEST(present_session, pictures_between_steps_change_no_trace_screenshot_or_death
     std::ofstream(dir / "drowning.txt") << "60 key_down left\n75 key_up left\n551 mouse_down 208 476\n552 mouse_up 208 476\n";
   }
   struct outcome {
-    std::string trace, shot, picture;
+    std::string trace, shot;
+    std::vector<std::string> pictures;
   };
-  const auto play = [&](const std::string& game, int frames, double hz, const char* picture) {
+  const auto play = [&](const std::string& game, int frames, double hz, std::vector<const char*> pictures) {
     const std::string run = game + std::to_string(static_cast<int>(hz));
     const std::filesystem::path saves = dir / run;
     const std::string env = hz > 0 ? "ZB_REFRESH_HZ=" + std::to_string(hz) : "ZB_REFRESH_HZ=";
@@ -391,24 +392,28 @@ TEST(present_session, pictures_between_steps_change_no_trace_screenshot_or_death
                             "' --screenshot '" + (dir / (run + ".png")).string() + "' --at-frame " +
                             std::to_string(frames - 20) + " 2> /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    return outcome{file_bytes(dir / (run + ".jsonl")), file_bytes(dir / (run + ".png")),
-                   file_bytes(saves / picture)};
+    outcome o{file_bytes(dir / (run + ".jsonl")), file_bytes(dir / (run + ".png")), {}};
+    for (const char* picture : pictures) o.pictures.push_back(file_bytes(saves / picture));
+    return o;
   };
   const struct {
     const char* game;
     int frames;
     double hz;
-    const char* picture;  // what the game saved of its screen
-  } games[] = {{"playing", 250, 144, "ps.png"}, {"drowning", 580, 60, "death_screenshot.png"}};
+    std::vector<const char*> pictures;  // what the game saved of its screen
+  } games[] = {{"playing", 250, 144, {"ps.png"}},
+               {"drowning", 580, 60, {"death_screenshot.png", "death_screenshot_small.png"}}};
   for (const auto& g : games) {
     SCOPED_TRACE(g.game);
-    const outcome stepped = play(g.game, g.frames, 0, g.picture), refreshed = play(g.game, g.frames, g.hz, g.picture);
+    const outcome stepped = play(g.game, g.frames, 0, g.pictures), refreshed = play(g.game, g.frames, g.hz, g.pictures);
     ASSERT_EQ(std::count(stepped.trace.begin(), stepped.trace.end(), '\n'), g.frames);
     ASSERT_FALSE(stepped.shot.empty());
-    ASSERT_FALSE(stepped.picture.empty()) << g.picture;
     EXPECT_TRUE(refreshed.trace == stepped.trace);
     EXPECT_TRUE(refreshed.shot == stepped.shot);
-    EXPECT_TRUE(refreshed.picture == stepped.picture);
+    for (std::size_t i = 0; i < g.pictures.size(); ++i) {
+      ASSERT_FALSE(stepped.pictures[i].empty()) << g.pictures[i];
+      EXPECT_TRUE(refreshed.pictures[i] == stepped.pictures[i]) << g.pictures[i];
+    }
   }
 }
 
