@@ -16,10 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/audio_mixer.h"
 #include "platform/audio_pcm.h"
 #include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/save_folder.h"
 
 namespace zb {
 namespace {
@@ -175,7 +178,7 @@ TEST_F(audio_headless, pitch_shortens_the_playing_time) {
   const row rows[] = {{1, 1, true, 0.5},         {1, 2, true, 0.25},         {1, 0.5, true, 1.0},
                       {1.4, 1, true, 0.5 / 1.4}, {1.4, 1, false, 0.5 / 1.4}, {2, 1.5, false, 0.5 / 3}};
   for (const row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.sound_pitch << " x " << r.voice_pitch);
+    SCOPED_TRACE(::testing::Message() << r.sound_pitch << " x " << r.voice_pitch);
     sound_asset sound = tone_asset();
     if (r.sound_pitch_first) audio_sound_pitch(&sound, r.sound_pitch);
     const voice_id v = audio_play_sound(&sound, 4, false);
@@ -533,6 +536,52 @@ TEST(audio_device, disk_driver_plays_the_pitch_and_the_gain) {
   }
   EXPECT_NEAR(peaks[0], 0.5, 0.05);
   EXPECT_NEAR(peaks[1] / peaks[0], 0.5, 0.05);
+}
+
+// Starts a looped tone when it is made: the first room's music, in small.
+class rt_singer : public instance {
+  ZB_KIND(rt_singer, instance)
+ public:
+  static inline sound_asset tone = tone_asset("snd_singer");
+  static inline voice_id voice = 0;
+  void on_create() override { voice = audio_play_sound(&tone, 0, true); }
+};
+
+// A window's first step and picture come before the sound device is even asked for; the tone
+// its first step started then plays on the device.
+TEST(window_start, the_sound_device_opens_after_the_first_picture_and_plays_what_the_first_step_started) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("zb_audio_start_" + std::to_string(getpid()) + ".raw");
+  {
+    scoped_env video("SDL_VIDEODRIVER", "dummy");
+    scoped_env driver("SDL_AUDIODRIVER", "disk");
+    scoped_env path("SDL_DISKAUDIOFILE", file.string());
+    testing::save_folder saves;
+    app_options options;
+    options.seed = 1;
+    options.save_dir = saves.path();
+    game_hooks hooks;
+    hooks.rooms = [] {
+      return std::vector<room_def>{room_def{"ro_sing", 1280, 720, 50, [] { instance_create<rt_singer>(0, 0); }}};
+    };
+    session s(options, hooks);
+    std::string error;
+    ASSERT_TRUE(s.init(&error)) << error;
+    s.run_frame();  // the first step: no picture yet
+    ASSERT_EQ(s.frame(), 1);
+    EXPECT_NE(rt_singer::voice, 0);
+    EXPECT_FALSE(audio_opening_in_background());
+    EXPECT_EQ(audio_driver(), "headless") << "the device was asked for before the first picture";
+    for (int i = 0; i < 200 && audio_driver() != "disk"; ++i) s.run_frame();
+    ASSERT_EQ(audio_driver(), "disk");
+    EXPECT_TRUE(audio_is_playing(rt_singer::voice));
+    s.run_frames(15);
+  }
+  std::ifstream in(file, std::ios::binary);
+  float sample = 0, peak = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) peak = std::max(peak, std::abs(sample));
+  std::filesystem::remove(file);
+  EXPECT_GT(peak, 0.05f) << "the tone of the first step sounds on the device";
 }
 
 }  // namespace
