@@ -763,23 +763,38 @@ void session::write_trace() {
     }
   }
   // The counts change seldom: they are read again only when an instance has come or gone, and
-  // their text is rebuilt only when one of them has changed.
-  bool counts_changed = trace_counts_.size() != trace_counted_.size();
-  if (counts_changed || world_.population_version() != trace_population_seen_) {
+  // a count that changed is printed over its old digits, the text after it moving along.
+  const bool rebuild = trace_counts_text_.empty() || trace_counts_.size() != trace_counted_.size();
+  if (rebuild || world_.population_version() != trace_population_seen_) {
     trace_population_seen_ = world_.population_version();
     trace_counts_.resize(trace_counted_.size());
+    std::ptrdiff_t moved = 0;
     for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
       const int count = world_.count_live(*trace_counted_[n]);
-      if (count != trace_counts_[n]) counts_changed = true;
+      if (rebuild) {
+        trace_counts_[n] = count;
+        continue;
+      }
+      trace_count_at_[n] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(trace_count_at_[n]) + moved);
+      if (count == trace_counts_[n]) continue;
       trace_counts_[n] = count;
+      char digits[16];
+      const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
+      trace_counts_text_.replace(trace_count_at_[n], trace_count_length_[n], digits, length);
+      moved += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(trace_count_length_[n]);
+      trace_count_length_[n] = length;
     }
   }
-  if (counts_changed) {
+  if (rebuild) {
     trace_counts_text_ = "{\"counts\":{";
+    trace_count_at_.resize(trace_counted_.size());
+    trace_count_length_.resize(trace_counted_.size());
     for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
       if (n > 0) trace_counts_text_ += ',';
       trace_counts_text_ += trace_counted_keys_[n];
+      trace_count_at_[n] = trace_counts_text_.size();
       json_append_integer(trace_counts_text_, trace_counts_[n]);
+      trace_count_length_[n] = trace_counts_text_.size() - trace_count_at_[n];
     }
     trace_counts_text_ += "},\"frame\":";
   }
@@ -831,7 +846,7 @@ void session::write_trace() {
   out += ",\"room\":";
   json_append_string(out, world_.room_info(world_.room()).name);
   out += ",\"room_speed\":";
-  json_append_number(out, world_.room_speed);
+  trace_room_speed_.append(out, world_.room_speed);
 
   out += ",\"state\":";
   trace_state_fields_.clear();
@@ -839,11 +854,11 @@ void session::write_trace() {
   trace_state_fields_.append_object(out);
 
   out += ",\"view\":{\"angle\":";
-  json_append_number(out, world_.view.angle);
+  trace_view_[0].append(out, world_.view.angle);
   out += ",\"x\":";
-  json_append_number(out, world_.view.x);
+  trace_view_[1].append(out, world_.view.x);
   out += ",\"y\":";
-  json_append_number(out, world_.view.y);
+  trace_view_[2].append(out, world_.view.y);
   out += "}}\n";
   trace_.write(out);
 }

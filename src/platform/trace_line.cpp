@@ -108,6 +108,16 @@ void json_append_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void printed_number::append(std::string& out, double value) {
+  if (!printed_ || !same_bits(value, value_)) {
+    text_.clear();
+    json_append_number(text_, value);
+    value_ = value;
+    printed_ = true;
+  }
+  out += text_;
+}
+
 sorted_fields::entry& sorted_fields::next(std::string_view name) {
   if (used_ == entries_.size()) entries_.emplace_back();
   entry& e = entries_[used_++];

@@ -17,6 +17,18 @@ void json_append_number(std::string& out, double value);
 void json_append_integer(std::string& out, std::int64_t value);
 void json_append_string(std::string& out, std::string_view text);
 
+// A number written every frame, printed again only when it changes: the shortest-digits printer
+// is the costliest part of a line.
+class printed_number {
+ public:
+  void append(std::string& out, double value);
+
+ private:
+  bool printed_ = false;
+  double value_ = 0;
+  std::string text_;
+};
+
 // Collects one object's fields as a kind or the game state reports them, then writes them as
 // that object in sorted key order. Reused from frame to frame, so a steady frame allocates
 // nothing; the object's text is kept, and only the values that changed are printed into it again.

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <variant>
 #include <vector>
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime.h"
 #include "support/scenario.h"
 
 namespace zb {
@@ -139,6 +141,62 @@ TEST(trace_line, a_real_run_prints_every_line_as_the_json_library_prints_it) {
     ASSERT_EQ(j.dump(), line);
   }
   EXPECT_EQ(lines, 900);
+}
+
+// Sparks come and go in numbers that gain and lose digits, and a flag kind named after them
+// flips each frame: each line's counts, kept from line to line, are the frame's own.
+class rt_counted_spark : public instance {
+  ZB_KIND(rt_counted_spark, instance)
+};
+class rt_counted_zflag : public instance {
+  ZB_KIND(rt_counted_zflag, instance)
+};
+constexpr int spark_counts[] = {5, 9, 10, 12, 100, 3, 0, 11, 10, 1};
+int sparks_at(std::int64_t frame) { return spark_counts[frame / 3 % std::size(spark_counts)]; }
+class rt_count_driver : public instance {
+  ZB_KIND(rt_count_driver, instance)
+ public:
+  void on_step() override {
+    int have = rt().count<rt_counted_spark>();
+    for (; have < sparks_at(rt().frame()); ++have) instance_create<rt_counted_spark>(0, 0);
+    rt().each<rt_counted_spark>([&](rt_counted_spark& s) {
+      if (have > sparks_at(rt().frame())) instance_destroy(s), --have;
+    });
+    if (rt().frame() % 2 == 0) instance_create<rt_counted_zflag>(0, 0);
+    else instance_destroy_all<rt_counted_zflag>();
+  }
+};
+
+TEST(trace_line, each_line_counts_the_kinds_of_its_own_frame) {
+  test::temp_dir d;
+  const std::filesystem::path trace = d.path() / "t.jsonl";
+  game_hooks hooks;
+  hooks.rooms = [] {
+    return std::vector<room_def>{room_def{"ro_count", 640, 360, 50, [] { instance_create<rt_count_driver>(0, 0); }}};
+  };
+  {
+    app_options a;
+    a.headless = true;
+    a.save_dir = d.path();
+    a.trace_file = trace;
+    session s(a, hooks);
+    std::string error;
+    ASSERT_TRUE(s.init(&error)) << error;
+    s.run_frames(90);
+    ASSERT_EQ(s.close_outputs(), "");
+  }
+  std::ifstream in(trace);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line;
+    ASSERT_EQ(j.dump(), line);
+    const std::int64_t frame = j["frame"];
+    EXPECT_EQ(j["counts"]["rt_counted_spark"], sparks_at(frame)) << "frame " << frame;
+    EXPECT_EQ(j["counts"]["rt_counted_zflag"], frame % 2 == 0 ? 1 : 0) << "frame " << frame;
+    EXPECT_EQ(j["counts"]["rt_count_driver"], 1) << "frame " << frame;
+  }
+  EXPECT_EQ(lines, 90);
 }
 
 }  // namespace
