@@ -108,8 +108,14 @@ def bench_headless(args):
     frames = ["--frames", "30000"]
     with tempfile.TemporaryDirectory() as tmp:
         untraced = lambda: run([GAME, "--headless", *ACTIVE, *frames, "--save-dir", os.path.join(tmp, "u")])
-        traced = lambda: run([GAME, "--headless", *ACTIVE, *frames, "--save-dir", os.path.join(tmp, "t"),
-                              "--trace", os.path.join(tmp, "trace.jsonl")])
+        trace = os.path.join(tmp, "trace.jsonl")
+
+        def traced():
+            result = run([GAME, "--headless", *ACTIVE, *frames, "--save-dir", os.path.join(tmp, "t"), "--trace", trace])
+            # Gone before the next run, so the system does not write its 87 MB back to disk meanwhile.
+            os.remove(trace)
+            return result
+
         t, u, ratio, ratios = paired(traced, untraced, args.runs, lambda r: r[0])
     game_seconds = 30000 / 50
     print(f"headless active workload, 30000 frames: untraced {u:.3f} s = {game_seconds / u:.0f}x real time "
