@@ -101,6 +101,15 @@ struct target_transform {
   }
 };
 
+// A fill of a picture about to be drawn to the window, for hide_covered_fills: its call, the
+// rectangle of a many-rectangle call (all ones: a call of one rectangle), where it lies, and whether it hides what
+// lies under it.
+struct covered_fill {
+  std::uint32_t op, part;
+  double x1, y1, x2, y2;
+  bool opaque, shows;
+};
+
 struct draw_state {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -154,6 +163,7 @@ struct draw_state {
   std::vector<rectangle_fill> blended_rects;
   std::vector<draw_context> blended_contexts;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> blend_order;
+  std::vector<covered_fill> covered;  // scratch of hide_covered_fills
   std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
   std::int64_t issuer = 0;
   std::uint8_t issuer_handler = 0;
@@ -252,6 +262,11 @@ bool fill_is_clear(const SDL_FPoint corners[4], SDL_Color color);
 // what lies under them; a small one keeps the renderer's mode, so SDL draws it in one batch with
 // the fills around it (it merges consecutive calls of one texture and blend mode).
 SDL_BlendMode fill_blend_mode(std::uint8_t alpha, double area);
+// Leaves out of the calls each fill that a later opaque fill in the same place covers, and cuts
+// back one covered across a whole side: the picture stays the same with fewer pixels shaded.
+// `fills` is scratch, reused.
+void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context> contexts,
+                        std::vector<rectangle_fill>& rects, std::vector<covered_fill>& fills);
 // Pixels from which an opaque fill in the window is worth not blending: a rasteriser's tile.
 inline constexpr double large_fill = 64 * 64;
 

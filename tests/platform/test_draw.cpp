@@ -820,6 +820,60 @@ TEST(draw_direct, the_screen_the_game_reads_is_drawn_off_the_frame_as_headless_d
   EXPECT_PIXEL(again, 460, 340, read_png(folder / "direct-screen.png").at(460, 340));
 }
 
+// Drawn between steps in a window, a fill that later opaque fills of its layer cover is left out or
+// cut back to what shows: the window still shows the composed picture's pixels, with fewer fills.
+TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  save_folder folder;
+  std::string error;
+  const bool opened =
+      draw_init(draw_config{.headless = false, .vsync = false, .direct = true, .interpolate = true}, &error);
+  unsetenv("SDL_VIDEODRIVER");
+  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+  SDL_Renderer* r = draw_detail::state().renderer;
+  SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
+  SDL_PumpEvents();
+  SDL_SetRenderTarget(r, nullptr);
+  gpu_set_blendmode_add(false);
+
+  draw_begin_frame(true);
+  draw_set_view(30, 0, 0);
+  draw_rectangle(0, 0, 1310, 720, rgb{20, 40, 90}, 1);
+  // A water's edge: opaque caps over translucent columns.
+  std::vector<rectangle_fill> water;
+  for (int i = 0; i < 16; ++i) {
+    const double x = 40.0 * i;
+    water.push_back({x, 400, x + 32, 403, c_white, 1});
+    water.push_back({x + 1, 403, x + 32, 720, red, 0.4});
+  }
+  draw_rectangles(water);
+  draw_rectangle(100, 300, 260, 720, c_white, 1);  // hides columns whole, cuts those at its sides
+  draw_rectangle(300, 600, 420, 720, green, 1);    // cuts the columns it spans from below
+  draw_rectangle(440, 390, 480, 450, green, 1);    // and this one from above
+  draw_rectangle(500, 350, 700, 720, blue, 0.5);   // translucent: hides nothing
+  draw_rectangle(525, 500, 530, 510, c_white, 1);  // inside a column: would leave two pieces
+  draw_begin_gui();
+  draw_rectangle(560, 380, 620, 720, c_white, 1);  // the GUI's coordinates are not the room's
+  draw_end_frame();
+  draw_present(1);
+
+  std::size_t parts = 0;
+  for (const auto& op : draw_detail::state().blended)
+    if (op.what == draw_detail::draw_op::kind::rectangles) parts += op.count;
+  EXPECT_LT(parts, water.size()) << "covered rectangles were left out";
+  picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
+  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
+  const auto file = folder / "composed.png";
+  ASSERT_TRUE(draw_save_screenshot(file));
+  const picture composed = read_png(file);
+  ASSERT_EQ(composed.width, 1280);
+  long differing = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) differing += !(shown.at(x, y) == composed.at(x, y));
+  EXPECT_EQ(differing, 0);
+  draw_shutdown();
+}
+
 // A window's scale is rounded up to a step, so glyphs are remade only when it really changes.
 TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
   const std::pair<double, double> cases[] = {{0.5, 1}, {1, 1},     {1.005, 1}, {1.2, 1.5}, {1.5, 1.5}, {1.6, 2},

@@ -1,0 +1,117 @@
+// Fills a window's picture hides. Software OpenGL spends most of a picture shading pixels, and the
+// water behind the blocks is many of them: a fill that a later opaque fill of the same layer and
+// view covers is left out, and one it covers across a whole side is cut back to what shows. The
+// cut edge is the cover's own edge, so the two still meet without a gap or an overlap.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/draw_internal.h"
+
+namespace zb::draw_detail {
+namespace {
+
+constexpr std::uint32_t whole_call = std::numeric_limits<std::uint32_t>::max();
+
+struct box {
+  double l, t, r, b;
+};
+
+box box_of(double x1, double y1, double x2, double y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// Drawn in the same coordinates: the same layer, and in the room the same unturned view.
+bool same_place(const draw_context& a, const draw_context& b) {
+  if (a.in_gui != b.in_gui) return false;
+  return a.in_gui || (a.view_x == b.view_x && a.view_y == b.view_y && a.view_angle == b.view_angle);
+}
+
+bool level(const draw_context& c) { return c.in_gui || std::fmod(c.view_angle, 360.0) == 0; }
+
+// Cuts `f` by a cover drawn after it; false when nothing of it shows.
+bool cut(box& f, const box& c) {
+  if (c.l >= f.r || c.r <= f.l || c.t >= f.b || c.b <= f.t) return true;  // apart
+  const bool spans_x = c.l <= f.l && c.r >= f.r, spans_y = c.t <= f.t && c.b >= f.b;
+  if (spans_x && spans_y) return false;
+  // Across a whole side only: a cover in the middle would leave two pieces.
+  if (spans_y) {
+    if (c.l <= f.l) f.l = c.r;
+    else if (c.r >= f.r) f.r = c.l;
+  } else if (spans_x) {
+    if (c.t <= f.t) f.t = c.b;
+    else if (c.b >= f.b) f.b = c.t;
+  }
+  return true;
+}
+
+}  // namespace
+
+void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context> contexts,
+                        std::vector<rectangle_fill>& rects, std::vector<covered_fill>& fills) {
+  using K = draw_op::kind;
+  fills.clear();
+  for (std::uint32_t i = 0; i < ops.size(); ++i) {
+    const draw_op& op = ops[i];
+    const draw_context& c = contexts[op.context];
+    if (!level(c)) continue;
+    if (op.what == K::rectangle && !op.flag) {
+      fills.push_back({i, whole_call, op.x, op.y, op.x2, op.y2, !c.additive && alpha_byte(op.alpha) == 255, true});
+    } else if (op.what == K::rectangles) {
+      for (std::uint32_t k = op.first; k < op.first + op.count; ++k) {
+        const rectangle_fill& r = rects[k];
+        fills.push_back({i, k, r.x1, r.y1, r.x2, r.y2, !c.additive && alpha_byte(r.alpha) == 255, true});
+      }
+    }
+  }
+  bool any_hidden = false;
+  for (std::size_t i = 0; i < fills.size(); ++i) {
+    covered_fill& f = fills[i];
+    box at = box_of(f.x1, f.y1, f.x2, f.y2);
+    const draw_context& place = contexts[ops[f.op].context];
+    bool cut_here = false;
+    for (std::size_t j = i + 1; j < fills.size() && f.shows; ++j) {
+      const covered_fill& cover = fills[j];
+      if (!cover.opaque || !same_place(place, contexts[ops[cover.op].context])) continue;
+      const box before = at;
+      f.shows = cut(at, box_of(cover.x1, cover.y1, cover.x2, cover.y2));
+      cut_here = cut_here || before.l != at.l || before.t != at.t || before.r != at.r || before.b != at.b;
+    }
+    if (!f.shows) {
+      any_hidden = true;
+      continue;
+    }
+    if (!cut_here) continue;
+    if (f.part == whole_call) {
+      draw_op& op = ops[f.op];
+      op.x = at.l, op.y = at.t, op.x2 = at.r, op.y2 = at.b;
+    } else {
+      rectangle_fill& r = rects[f.part];
+      r.x1 = at.l, r.y1 = at.t, r.x2 = at.r, r.y2 = at.b;
+    }
+  }
+  if (!any_hidden) return;
+  // Hidden parts leave their call's run of rectangles, and calls with nothing left leave the
+  // list; `fills` is in the calls' order, parts in order within each.
+  std::size_t n = 0, kept_ops = 0;
+  for (std::uint32_t i = 0; i < ops.size(); ++i) {
+    draw_op& op = ops[i];
+    bool shows = true;
+    if (n < fills.size() && fills[n].op == i) {
+      if (op.what == K::rectangles) {
+        std::uint32_t kept = op.first;
+        for (; n < fills.size() && fills[n].op == i; ++n)
+          if (fills[n].shows) rects[kept++] = rects[fills[n].part];
+        op.count = kept - op.first;
+        shows = op.count > 0;
+      } else {
+        shows = fills[n++].shows;
+      }
+    }
+    if (shows) ops[kept_ops++] = op;
+  }
+  ops.resize(kept_ops);
+}
+
+}  // namespace zb::draw_detail
