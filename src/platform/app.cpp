@@ -410,8 +410,10 @@ std::optional<int> parse_command_line(int argc, char** argv, app_options& out) {
 session::session(app_options options, game_hooks hooks) : options_(std::move(options)), hooks_(std::move(hooks)) {}
 
 session::~session() {
-  audio_shutdown();
+  // The window goes first: closing a sound card's device can take a tenth of a second, which
+  // the player would see as a window left standing after quitting.
   draw_shutdown();
+  audio_shutdown();
   if (world::current_or_null() == &world_) world::set_current(nullptr);
 }
 

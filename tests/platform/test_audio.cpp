@@ -584,5 +584,44 @@ TEST(window_start, the_sound_device_opens_after_the_first_picture_and_plays_what
   EXPECT_GT(peak, 0.05f) << "the tone of the first step sounds on the device";
 }
 
+// Quitting takes the window away before the sound device closes, which on a real card can
+// take a tenth of a second.
+TEST(window_quit, the_window_is_gone_before_the_sound_device_closes) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("zb_audio_quit_" + std::to_string(getpid()) + ".raw");
+  static std::optional<std::string> driver_when_hidden;
+  driver_when_hidden.reset();
+  const SDL_EventFilter watch = [](void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN) driver_when_hidden = audio_driver();
+    return 0;
+  };
+  {
+    scoped_env video("SDL_VIDEODRIVER", "dummy");
+    scoped_env driver("SDL_AUDIODRIVER", "disk");
+    scoped_env path("SDL_DISKAUDIOFILE", file.string());
+    testing::save_folder saves;
+    app_options options;
+    options.seed = 1;
+    options.save_dir = saves.path();
+    game_hooks hooks;
+    hooks.rooms = [] {
+      return std::vector<room_def>{room_def{"ro_sing", 1280, 720, 50, [] { instance_create<rt_singer>(0, 0); }}};
+    };
+    {
+      session s(options, hooks);
+      std::string error;
+      ASSERT_TRUE(s.init(&error)) << error;
+      for (int i = 0; i < 200 && audio_driver() != "disk"; ++i) s.run_frame();
+      ASSERT_EQ(audio_driver(), "disk");
+      SDL_AddEventWatch(watch, nullptr);
+    }
+    SDL_DelEventWatch(watch, nullptr);
+  }
+  std::filesystem::remove(file);
+  ASSERT_TRUE(driver_when_hidden.has_value()) << "the window never went away";
+  EXPECT_EQ(*driver_when_hidden, "disk") << "the sound device was closed while the window still stood";
+  EXPECT_EQ(audio_driver(), "headless");
+}
+
 }  // namespace
 }  // namespace zb
