@@ -87,4 +87,32 @@ TEST(gamepad, plugged_in_steered_pressed_and_unplugged_while_running) {
   EXPECT_FALSE(in.gamepad_connected());
 }
 
+// A pad plugged in before the game starts is found when the devices open after the first
+// picture, and steers.
+TEST(gamepad, plugged_in_before_the_start_is_found_and_steers) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 11, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr);
+  {
+    sdl_input in;
+    ASSERT_TRUE(in.open()) << SDL_GetError();
+    std::vector<input_event> events;
+    in.poll(0, events);
+    EXPECT_FALSE(in.gamepad_connected());  // not looked for before the devices open
+    in.open_devices();
+    for (int round = 0; round < 20 && !in.gamepad_connected(); ++round) in.poll(round, events), SDL_Delay(5);
+    ASSERT_TRUE(in.gamepad_connected());
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768), 0) << SDL_GetError();
+    const auto got = poll_for(in, input_kind::stick);
+    const input_event* e = last_of(got, input_kind::stick);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->x, -1.0, 0.01);
+  }
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 }  // namespace zb
