@@ -411,9 +411,12 @@ session::session(app_options options, game_hooks hooks) : options_(std::move(opt
 
 session::~session() {
   // The window goes first: closing a sound card's device can take a tenth of a second, which
-  // the player would see as a window left standing after quitting.
-  draw_shutdown();
+  // the player would see as a window left standing after quitting. It is only hidden here, as
+  // the sound device may still be opening on its thread, and SDL's subsystems are stopped one
+  // at a time.
+  draw_hide_window();
   audio_shutdown();
+  draw_shutdown();
   if (world::current_or_null() == &world_) world::set_current(nullptr);
 }
 

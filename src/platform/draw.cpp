@@ -428,6 +428,10 @@ void draw_set_window_icon() {
   if (state().window) set_window_icon(state().window);
 }
 
+void draw_hide_window() {
+  if (state().window) SDL_HideWindow(state().window);
+}
+
 void draw_shutdown() {
   draw_state& s = state();
   pictures_finish();  // the files the game saved are whole before the program ends

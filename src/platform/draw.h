@@ -37,6 +37,7 @@ struct draw_config {
 bool draw_init(const draw_config& config, std::string* error = nullptr);
 void draw_shutdown();
 void draw_set_window_icon();  // the window's icon (none headless)
+void draw_hide_window();      // takes the window off the screen before the slower parts of quitting
 
 // Frame bracket, called by the main loop. With capture false (headless frames nobody looks at
 // yet) the frame's draw calls are only kept, and drawn if the game reads the screen before the
