@@ -72,6 +72,21 @@ bool blend_placement(const draw_op& a, draw_op& out, double f) {
   return true;
 }
 
+// A call's points in a pool (a strip's vertices, a rectangles call's rectangles) copied into the
+// blended pool and, when its counterpart has as many and none of them jumped, blended one by one.
+template <class Point, class Jumped, class Blend>
+void blend_points(std::span<const Point> now, const draw_op* match, std::span<const Point> before,
+                  std::vector<Point>& out, draw_op& op, Jumped jumped, Blend blend) {
+  op.first = static_cast<std::uint32_t>(out.size());
+  const std::size_t start = out.size();
+  out.insert(out.end(), now.begin(), now.end());
+  if (!match || match->count != op.count) return;
+  const auto then = before.subspan(match->first, match->count);
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (jumped(then[i], now[i])) return;
+  for (std::size_t i = 0; i < now.size(); ++i) blend(then[i], out[start + i]);
+}
+
 }  // namespace
 
 void blend_view(const frame_calls& before, const frame_calls& after, double fraction, double& x, double& y,
@@ -111,42 +126,23 @@ void blend_calls(const frame_calls& before, const frame_calls& after, double fra
         break;
       }
     if (op.what == draw_op::kind::rectangles) {
-      const auto now = after.rects.subspan(op.first, op.count);
-      op.first = static_cast<std::uint32_t>(rects.size());
-      const std::size_t start = rects.size();
-      rects.insert(rects.end(), now.begin(), now.end());
-      if (!match || match->count != op.count) continue;
-      const auto then = before.rects.subspan(match->first, match->count);
-      bool jumped = false;
-      for (std::size_t i = 0; i < now.size() && !jumped; ++i) jumped = moved_far(then[i], now[i]);
-      if (jumped) continue;
-      for (std::size_t i = 0; i < now.size(); ++i) {
-        rectangle_fill& r = rects[start + i];
-        r.x1 = lerp(then[i].x1, r.x1, f);
-        r.y1 = lerp(then[i].y1, r.y1, f);
-        r.x2 = lerp(then[i].x2, r.x2, f);
-        r.y2 = lerp(then[i].y2, r.y2, f);
-      }
-      continue;
-    }
-    if (op.what == draw_op::kind::strip) {
-      const auto now = after.vertices.subspan(op.first, op.count);
-      op.first = static_cast<std::uint32_t>(vertices.size());
-      const std::size_t start = vertices.size();
-      vertices.insert(vertices.end(), now.begin(), now.end());
-      if (!match || match->count != op.count) continue;
-      const auto then = before.vertices.subspan(match->first, match->count);
-      bool jumped = false;
-      for (std::size_t i = 0; i < now.size() && !jumped; ++i)
-        jumped = distance(then[i].x, then[i].y, now[i].x, now[i].y) > jump_distance;
-      if (jumped) continue;
-      for (std::size_t i = 0; i < now.size(); ++i) {
-        strip_vertex& v = vertices[start + i];
-        v.x = lerp(then[i].x, v.x, f);
-        v.y = lerp(then[i].y, v.y, f);
-        v.u = lerp(then[i].u, v.u, f);
-        v.v = lerp(then[i].v, v.v, f);
-      }
+      blend_points(after.rects.subspan(op.first, op.count), match, before.rects, rects, op, moved_far,
+                   [f](const rectangle_fill& then, rectangle_fill& r) {
+                     r.x1 = lerp(then.x1, r.x1, f);
+                     r.y1 = lerp(then.y1, r.y1, f);
+                     r.x2 = lerp(then.x2, r.x2, f);
+                     r.y2 = lerp(then.y2, r.y2, f);
+                   });
+    } else if (op.what == draw_op::kind::strip) {
+      blend_points(
+          after.vertices.subspan(op.first, op.count), match, before.vertices, vertices, op,
+          [](const strip_vertex& a, const strip_vertex& b) { return distance(a.x, a.y, b.x, b.y) > jump_distance; },
+          [f](const strip_vertex& then, strip_vertex& v) {
+            v.x = lerp(then.x, v.x, f);
+            v.y = lerp(then.y, v.y, f);
+            v.u = lerp(then.u, v.u, f);
+            v.v = lerp(then.v, v.v, f);
+          });
     } else if (match && has_position(op.what)) {
       draw_op blended = op;
       if (blend_placement(*match, blended, f)) op = blended;
