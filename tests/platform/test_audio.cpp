@@ -547,24 +547,34 @@ class rt_singer : public instance {
   void on_create() override { voice = audio_play_sound(&tone, 0, true); }
 };
 
-// A window's first step and picture come before the sound device is even asked for; the tone
-// its first step started then plays on the device.
-TEST(window_start, the_sound_device_opens_after_the_first_picture_and_plays_what_the_first_step_started) {
-  const auto file =
-      std::filesystem::temp_directory_path() / ("zb_audio_start_" + std::to_string(getpid()) + ".raw");
-  {
-    scoped_env video("SDL_VIDEODRIVER", "dummy");
-    scoped_env driver("SDL_AUDIODRIVER", "disk");
-    scoped_env path("SDL_DISKAUDIOFILE", file.string());
-    testing::save_folder saves;
-    app_options options;
+// A window on SDL's dummy driver whose sound goes to a disk file, in a room where the singer
+// starts its tone: what a player's first room does, with nothing real to wait for.
+struct singing_window {
+  explicit singing_window(const char* name)
+      : file(std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".raw")),
+        video("SDL_VIDEODRIVER", "dummy"),
+        driver("SDL_AUDIODRIVER", "disk"),
+        path("SDL_DISKAUDIOFILE", file.string()) {
     options.seed = 1;
     options.save_dir = saves.path();
-    game_hooks hooks;
     hooks.rooms = [] {
       return std::vector<room_def>{room_def{"ro_sing", 1280, 720, 50, [] { instance_create<rt_singer>(0, 0); }}};
     };
-    session s(options, hooks);
+  }
+  ~singing_window() { std::filesystem::remove(file); }
+  std::filesystem::path file;
+  scoped_env video, driver, path;
+  testing::save_folder saves;
+  app_options options;
+  game_hooks hooks;
+};
+
+// A window's first step and picture come before the sound device is even asked for; the tone
+// its first step started then plays on the device.
+TEST(window_start, the_sound_device_opens_after_the_first_picture_and_plays_what_the_first_step_started) {
+  singing_window w("zb_audio_start_");
+  {
+    session s(w.options, w.hooks);
     std::string error;
     ASSERT_TRUE(s.init(&error)) << error;
     s.run_frame();  // the first step: no picture yet
@@ -577,18 +587,16 @@ TEST(window_start, the_sound_device_opens_after_the_first_picture_and_plays_what
     EXPECT_TRUE(audio_is_playing(rt_singer::voice));
     s.run_frames(15);
   }
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(w.file, std::ios::binary);
   float sample = 0, peak = 0;
   while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) peak = std::max(peak, std::abs(sample));
-  std::filesystem::remove(file);
   EXPECT_GT(peak, 0.05f) << "the tone of the first step sounds on the device";
 }
 
 // Quitting takes the window away before the sound device closes, which on a real card can
 // take a tenth of a second.
 TEST(window_quit, the_window_is_gone_before_the_sound_device_closes) {
-  const auto file =
-      std::filesystem::temp_directory_path() / ("zb_audio_quit_" + std::to_string(getpid()) + ".raw");
+  singing_window w("zb_audio_quit_");
   static std::optional<std::string> driver_when_hidden;
   driver_when_hidden.reset();
   const SDL_EventFilter watch = [](void*, SDL_Event* e) {
@@ -596,28 +604,14 @@ TEST(window_quit, the_window_is_gone_before_the_sound_device_closes) {
     return 0;
   };
   {
-    scoped_env video("SDL_VIDEODRIVER", "dummy");
-    scoped_env driver("SDL_AUDIODRIVER", "disk");
-    scoped_env path("SDL_DISKAUDIOFILE", file.string());
-    testing::save_folder saves;
-    app_options options;
-    options.seed = 1;
-    options.save_dir = saves.path();
-    game_hooks hooks;
-    hooks.rooms = [] {
-      return std::vector<room_def>{room_def{"ro_sing", 1280, 720, 50, [] { instance_create<rt_singer>(0, 0); }}};
-    };
-    {
-      session s(options, hooks);
-      std::string error;
-      ASSERT_TRUE(s.init(&error)) << error;
-      for (int i = 0; i < 200 && audio_driver() != "disk"; ++i) s.run_frame();
-      ASSERT_EQ(audio_driver(), "disk");
-      SDL_AddEventWatch(watch, nullptr);
-    }
-    SDL_DelEventWatch(watch, nullptr);
+    session s(w.options, w.hooks);
+    std::string error;
+    ASSERT_TRUE(s.init(&error)) << error;
+    for (int i = 0; i < 200 && audio_driver() != "disk"; ++i) s.run_frame();
+    ASSERT_EQ(audio_driver(), "disk");
+    SDL_AddEventWatch(watch, nullptr);
   }
-  std::filesystem::remove(file);
+  SDL_DelEventWatch(watch, nullptr);
   ASSERT_TRUE(driver_when_hidden.has_value()) << "the window never went away";
   EXPECT_EQ(*driver_when_hidden, "disk") << "the sound device was closed while the window still stood";
   EXPECT_EQ(audio_driver(), "headless");

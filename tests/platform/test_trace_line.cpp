@@ -114,6 +114,21 @@ TEST(trace_line, an_object_kept_from_frame_to_frame_prints_each_frame_values) {
   }
 }
 
+// A trace file's lines, up to the first that is not exactly what the JSON library prints for it.
+std::vector<nlohmann::json> trace_lines(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || j.dump() != line) {
+      ADD_FAILURE() << "line " << lines.size() + 1 << " is not as the JSON library prints it: " << line;
+      break;
+    }
+    lines.push_back(std::move(j));
+  }
+  return lines;
+}
+
 TEST(trace_line, a_real_run_prints_every_line_as_the_json_library_prints_it) {
   test::temp_dir d;
   const std::filesystem::path trace = d.path() / "t.jsonl";
@@ -133,14 +148,7 @@ TEST(trace_line, a_real_run_prints_every_line_as_the_json_library_prints_it) {
     s.run_frames(900);
     ASSERT_EQ(s.close_outputs(), "");
   }
-  std::ifstream in(trace);
-  int lines = 0;
-  for (std::string line; std::getline(in, line); ++lines) {
-    const auto j = nlohmann::json::parse(line, nullptr, false);
-    ASSERT_FALSE(j.is_discarded()) << line;
-    ASSERT_EQ(j.dump(), line);
-  }
-  EXPECT_EQ(lines, 900);
+  EXPECT_EQ(trace_lines(trace).size(), 900u);
 }
 
 // Sparks come and go in numbers that gain and lose digits, and a flag kind named after them
@@ -185,18 +193,14 @@ TEST(trace_line, each_line_counts_the_kinds_of_its_own_frame) {
     s.run_frames(90);
     ASSERT_EQ(s.close_outputs(), "");
   }
-  std::ifstream in(trace);
-  int lines = 0;
-  for (std::string line; std::getline(in, line); ++lines) {
-    const auto j = nlohmann::json::parse(line, nullptr, false);
-    ASSERT_FALSE(j.is_discarded()) << line;
-    ASSERT_EQ(j.dump(), line);
+  const std::vector<nlohmann::json> lines = trace_lines(trace);
+  for (const nlohmann::json& j : lines) {
     const std::int64_t frame = j["frame"];
     EXPECT_EQ(j["counts"]["rt_counted_spark"], sparks_at(frame)) << "frame " << frame;
     EXPECT_EQ(j["counts"]["rt_counted_zflag"], frame % 2 == 0 ? 1 : 0) << "frame " << frame;
     EXPECT_EQ(j["counts"]["rt_count_driver"], 1) << "frame " << frame;
   }
-  EXPECT_EQ(lines, 90);
+  EXPECT_EQ(lines.size(), 90u);
 }
 
 }  // namespace
