@@ -884,6 +884,28 @@ TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
 // An enlarged window draws text from glyphs rasterised at its scale: stretched 1x glyphs would
 // blur every edge over k pixels. The text stays where it is at 1x, and the composed picture the
 // game reads is the same at every window size.
+// After a frame in an enlarged window: what the window shows, at its own size, and the composed
+// picture the game reads, which stays at 1x.
+void read_window_and_composed(SDL_Renderer* r, const std::filesystem::path& folder, picture& shown,
+                              picture& composed) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  shown = picture{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
+  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), ow * 4), 0);
+  const auto file = folder / "composed.png";
+  ASSERT_TRUE(draw_save_screenshot(file));
+  composed = read_png(file);
+  ASSERT_EQ(composed.width, 1280);
+}
+
+// In the same place and size: the box on the window is the composed picture's times the scale.
+void expect_scaled(const bounds& on_window, const bounds& at, double scale) {
+  EXPECT_NEAR(on_window.left / scale, at.left, 1.5);
+  EXPECT_NEAR(on_window.right / scale, at.right, 1.5);
+  EXPECT_NEAR(on_window.top / scale, at.top, 1.5);
+  EXPECT_NEAR(on_window.bottom / scale, at.bottom, 1.5);
+}
+
 TEST(draw_window, text_in_an_enlarged_window_is_rasterised_at_its_scale) {
   if (!std::filesystem::exists(system_font)) GTEST_SKIP() << "needs " << system_font;
   setenv("SDL_VIDEODRIVER", "dummy", 1);  // a real window and renderer, on no display
@@ -940,23 +962,14 @@ TEST(draw_window, text_in_an_enlarged_window_is_rasterised_at_its_scale) {
     draw_set_font(font("fnt_test"));
     draw_text(100.3, 80, "Sharp edges#IlMW 0123", c_white, 1);
     draw_end_frame();
-    picture shown{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
-    ASSERT_EQ(SDL_RenderReadPixels(draw_detail::state().renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(),
-                                   ow * 4),
-              0);
-    const auto file = folder / "composed.png";
-    ASSERT_TRUE(draw_save_screenshot(file));
-    const picture composed = read_png(file);
-    ASSERT_EQ(composed.width, 1280);
+    picture shown, composed;
+    ASSERT_NO_FATAL_FAILURE(read_window_and_composed(draw_detail::state().renderer, folder.path(), shown, composed));
     if (composed_1x.empty()) composed_1x = composed.rgba;
     EXPECT_TRUE(composed.rgba == composed_1x) << "the composed picture does not follow the window";
 
     const ink at = ink_of(composed), on_window = ink_of(shown);
     ASSERT_GE(at.box.right, 0) << "text was drawn";
-    EXPECT_NEAR(on_window.box.left / c.scale, at.box.left, 1.5);
-    EXPECT_NEAR(on_window.box.right / c.scale, at.box.right, 1.5);
-    EXPECT_NEAR(on_window.box.top / c.scale, at.box.top, 1.5);
-    EXPECT_NEAR(on_window.box.bottom / c.scale, at.box.bottom, 1.5);
+    expect_scaled(on_window.box, at.box, c.scale);
     // Sharp, the edges' pixels grow with the outline's length (k); stretched, with its area (k * k).
     if (c.scale == 1) partial_1x = on_window.partial;
     EXPECT_LT(on_window.partial, partial_1x * c.scale * 1.4)
@@ -1032,24 +1045,14 @@ TEST(draw_window, sprites_in_an_enlarged_window_are_drawn_from_their_2x_set) {
     draw_sprite(plain, 0, 200, 200);
     draw_sprite(key, 0, 500, 200);
     draw_end_frame();
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(r, &ow, &oh);
-    picture shown{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
-    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), ow * 4), 0);
-    const auto file = folder / "composed.png";
-    ASSERT_TRUE(draw_save_screenshot(file));
-    const picture composed = read_png(file);
-    ASSERT_EQ(composed.width, 1280);
+    picture shown, composed;
+    ASSERT_NO_FATAL_FAILURE(read_window_and_composed(r, folder.path(), shown, composed));
     if (composed_1x.empty()) composed_1x = composed.rgba;
     EXPECT_TRUE(composed.rgba == composed_1x) << "the composed picture does not follow the window";
 
-    // In the same place and size: the lit box on the window is the composed one times the scale.
     const bounds at = lit(composed), on_window = lit(shown);
     ASSERT_GE(at.right, 0) << "sprites were drawn";
-    EXPECT_NEAR(on_window.left / c.scale, at.left, 1.5);
-    EXPECT_NEAR(on_window.right / c.scale, at.right, 1.5);
-    EXPECT_NEAR(on_window.top / c.scale, at.top, 1.5);
-    EXPECT_NEAR(on_window.bottom / c.scale, at.bottom, 1.5);
+    expect_scaled(on_window, at, c.scale);
     // A sharp edge is one pixel wide, so its pixels grow with the outline's length (k); stretched
     // from 1x, with its area (k * k: 6.9 times at 2x, measured). Above 2x the 2x set is itself
     // stretched.
