@@ -376,6 +376,45 @@ bounds lit(const picture& p) {
   return b;
 }
 
+// The composed picture the game reads of its screen, saved and read back.
+void read_composed(const std::filesystem::path& folder, picture& composed) {
+  const auto file = folder / "composed.png";
+  ASSERT_TRUE(draw_save_screenshot(file));
+  composed = read_png(file);
+  ASSERT_EQ(composed.width, 1280);
+}
+
+// After a frame in an enlarged window: what the window shows, at its own size, and the composed
+// picture the game reads, which stays at 1x.
+void read_window_and_composed(SDL_Renderer* r, const std::filesystem::path& folder, picture& shown,
+                              picture& composed) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  shown = picture{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
+  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), ow * 4), 0);
+  read_composed(folder, composed);
+}
+
+// The pixels of the 1280x720 composed picture that `shown`, read from its row `top`, differs from
+// by more than `tolerance` (the sum of the channels' differences).
+long pixels_differing(const picture& shown, int top, const picture& composed, int tolerance) {
+  long differing = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const rgb a = shown.at(x, y + top), b = composed.at(x, y);
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > tolerance) ++differing;
+    }
+  return differing;
+}
+
+// In the same place and size: the box on the window is the composed picture's times the scale.
+void expect_scaled(const bounds& on_window, const bounds& at, double scale) {
+  EXPECT_NEAR(on_window.left / scale, at.left, 1.5);
+  EXPECT_NEAR(on_window.right / scale, at.right, 1.5);
+  EXPECT_NEAR(on_window.top / scale, at.top, 1.5);
+  EXPECT_NEAR(on_window.bottom / scale, at.bottom, 1.5);
+}
+
 // Glyphs are measured when a font is first used and drawn into its atlas only when text is first
 // drawn: what was measured must be where the drawn glyphs are, for the game's fonts too (CFF
 // outlines among them), or text would sit off its measured box.
@@ -624,16 +663,9 @@ TEST(draw_direct, a_frame_drawn_straight_to_the_window_matches_the_composed_pict
     draw_rectangle(0, 0, 300, 40, c_white, 1);
     draw_end_frame();
     const picture direct = window_picture();
-    const auto file = folder / "composed.png";
-    ASSERT_TRUE(draw_save_screenshot(file));
-    const picture composed = read_png(file);
-    ASSERT_EQ(composed.width, 1280);
-    long differing = 0;
-    for (int y = 0; y < 720; ++y)
-      for (int x = 0; x < 1280; ++x) {
-        const rgb a = direct.at(x, y), b = composed.at(x, y);
-        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++differing;
-      }
+    picture composed;
+    ASSERT_NO_FATAL_FAILURE(read_composed(folder.path(), composed));
+    const long differing = pixels_differing(direct, 0, composed, 60);
     // Only edges may differ, where the composed picture was resampled once more.
     EXPECT_LT(differing, 1280 * 720 / 100) << differing << " pixels differ";
     EXPECT_PIXEL(direct, 150, 20, c_white) << "the GUI stays level";
@@ -714,18 +746,10 @@ TEST(draw_window, whole_picture_and_opaque_fills_look_as_composed) {
       for (int y : {0, bar - 1, oh - bar, oh - 1}) EXPECT_PIXEL(shown, 640, y, c_black) << "a letterbox bar";
     }
 
-    const auto file = folder / "composed.png";
-    ASSERT_TRUE(draw_save_screenshot(file));
-    const picture composed = read_png(file);
-    ASSERT_EQ(composed.width, 1280);
-    long differing = 0;
-    for (int y = 0; y < 720; ++y)
-      for (int x = 0; x < 1280; ++x) {
-        const rgb a = shown.at(x, y + bar), b = composed.at(x, y);
-        // Turned, the composed picture is resampled once more than the window's: its edges differ.
-        const int tolerance = c.angle == 0 ? 0 : 60;
-        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > tolerance) ++differing;
-      }
+    picture composed;
+    ASSERT_NO_FATAL_FAILURE(read_composed(folder.path(), composed));
+    // Turned, the composed picture is resampled once more than the window's: its edges differ.
+    const long differing = pixels_differing(shown, bar, composed, c.angle == 0 ? 0 : 60);
     EXPECT_LT(differing, c.angle == 0 ? 1 : 1280 * 720 / 100) << differing << " pixels differ";
     int black_corners = 0;
     for (auto [x, y] : {std::pair{1, 1}, {1278, 1}, {1, 718}, {1278, 718}}) {
@@ -863,14 +887,9 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
   EXPECT_LT(parts, water.size()) << "covered rectangles were left out";
   picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
   ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
-  const auto file = folder / "composed.png";
-  ASSERT_TRUE(draw_save_screenshot(file));
-  const picture composed = read_png(file);
-  ASSERT_EQ(composed.width, 1280);
-  long differing = 0;
-  for (int y = 0; y < 720; ++y)
-    for (int x = 0; x < 1280; ++x) differing += !(shown.at(x, y) == composed.at(x, y));
-  EXPECT_EQ(differing, 0);
+  picture composed;
+  ASSERT_NO_FATAL_FAILURE(read_composed(folder.path(), composed));
+  EXPECT_EQ(pixels_differing(shown, 0, composed, 0), 0);
   draw_shutdown();
 }
 
@@ -884,28 +903,6 @@ TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
 // An enlarged window draws text from glyphs rasterised at its scale: stretched 1x glyphs would
 // blur every edge over k pixels. The text stays where it is at 1x, and the composed picture the
 // game reads is the same at every window size.
-// After a frame in an enlarged window: what the window shows, at its own size, and the composed
-// picture the game reads, which stays at 1x.
-void read_window_and_composed(SDL_Renderer* r, const std::filesystem::path& folder, picture& shown,
-                              picture& composed) {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(r, &ow, &oh);
-  shown = picture{ow, oh, std::vector<std::uint8_t>(std::size_t(ow) * oh * 4)};
-  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), ow * 4), 0);
-  const auto file = folder / "composed.png";
-  ASSERT_TRUE(draw_save_screenshot(file));
-  composed = read_png(file);
-  ASSERT_EQ(composed.width, 1280);
-}
-
-// In the same place and size: the box on the window is the composed picture's times the scale.
-void expect_scaled(const bounds& on_window, const bounds& at, double scale) {
-  EXPECT_NEAR(on_window.left / scale, at.left, 1.5);
-  EXPECT_NEAR(on_window.right / scale, at.right, 1.5);
-  EXPECT_NEAR(on_window.top / scale, at.top, 1.5);
-  EXPECT_NEAR(on_window.bottom / scale, at.bottom, 1.5);
-}
-
 TEST(draw_window, text_in_an_enlarged_window_is_rasterised_at_its_scale) {
   if (!std::filesystem::exists(system_font)) GTEST_SKIP() << "needs " << system_font;
   setenv("SDL_VIDEODRIVER", "dummy", 1);  // a real window and renderer, on no display
