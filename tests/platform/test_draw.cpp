@@ -376,6 +376,16 @@ bounds lit(const picture& p) {
   return b;
 }
 
+// A real window and renderer on SDL's dummy driver, on no display; false, with SDL's reason, where
+// it cannot make one.
+bool open_dummy_window(std::string& error, bool interpolate = false) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const bool opened =
+      draw_init(draw_config{.headless = false, .vsync = false, .direct = true, .interpolate = interpolate}, &error);
+  unsetenv("SDL_VIDEODRIVER");
+  return opened;
+}
+
 // The composed picture the game reads of its screen, saved and read back.
 void read_composed(const std::filesystem::path& folder, picture& composed) {
   const auto file = folder / "composed.png";
@@ -686,11 +696,9 @@ TEST(draw_direct, a_frame_drawn_straight_to_the_window_matches_the_composed_pict
 // window shows what the composed picture holds, its letterbox bars stay black, and a fill that
 // leaves part of the picture uncovered (a shifted or turned view) stays a fill.
 TEST(draw_window, whole_picture_and_opaque_fills_look_as_composed) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
   save_folder folder;
   std::string error;
-  const bool opened = draw_init(draw_config{.headless = false, .vsync = false, .direct = true}, &error);
-  unsetenv("SDL_VIDEODRIVER");
+  const bool opened = open_dummy_window(error);
   if (!opened) GTEST_SKIP() << "no dummy window: " << error;
   SDL_Window* window = draw_detail::state().window;
   SDL_Renderer* r = draw_detail::state().renderer;
@@ -847,12 +855,9 @@ TEST(draw_direct, the_screen_the_game_reads_is_drawn_off_the_frame_as_headless_d
 // Drawn between steps in a window, a fill that later opaque fills of its layer cover is left out or
 // cut back to what shows: the window still shows the composed picture's pixels, with fewer fills.
 TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
   save_folder folder;
   std::string error;
-  const bool opened =
-      draw_init(draw_config{.headless = false, .vsync = false, .direct = true, .interpolate = true}, &error);
-  unsetenv("SDL_VIDEODRIVER");
+  const bool opened = open_dummy_window(error, true);
   if (!opened) GTEST_SKIP() << "no dummy window: " << error;
   SDL_Renderer* r = draw_detail::state().renderer;
   SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
@@ -905,15 +910,13 @@ TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
 // game reads is the same at every window size.
 TEST(draw_window, text_in_an_enlarged_window_is_rasterised_at_its_scale) {
   if (!std::filesystem::exists(system_font)) GTEST_SKIP() << "needs " << system_font;
-  setenv("SDL_VIDEODRIVER", "dummy", 1);  // a real window and renderer, on no display
   save_folder folder;
   std::filesystem::copy(fixture, folder.path(), std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(folder / "fonts");
   std::filesystem::copy_file(system_font, folder / "fonts" / "test.ttf");
   ASSERT_TRUE(assets_load(folder.path()));
   std::string error;
-  const bool opened = draw_init(draw_config{.headless = false, .vsync = false, .direct = true}, &error);
-  unsetenv("SDL_VIDEODRIVER");
+  const bool opened = open_dummy_window(error);
   if (!opened) GTEST_SKIP() << "no dummy window: " << error;
   SDL_Window* window = draw_detail::state().window;
   gpu_set_blendmode_add(false);
@@ -988,12 +991,10 @@ TEST(draw_window, sprite_sets_follow_the_text_steps) {
 // which draw only that) stays the same at every window size, and a sprite without a 2x picture
 // still draws, from its 1x one.
 TEST(draw_window, sprites_in_an_enlarged_window_are_drawn_from_their_2x_set) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
   const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
   ASSERT_TRUE(assets_load(assets_dir));
   std::string error;
-  const bool opened = draw_init(draw_config{.headless = false, .vsync = false, .direct = true}, &error);
-  unsetenv("SDL_VIDEODRIVER");
+  const bool opened = open_dummy_window(error);
   if (!opened) GTEST_SKIP() << "no dummy window: " << error;
   SDL_Window* window = draw_detail::state().window;
   SDL_Renderer* r = draw_detail::state().renderer;
