@@ -23,6 +23,7 @@
 #include "platform/audio.h"
 #include "platform/draw.h"
 #include "platform/log.h"
+#include "platform/save_queue.h"
 #include "platform/trace_writer.h"
 
 #ifdef __EMSCRIPTEN__
@@ -415,6 +416,8 @@ session::~session() {
   // the sound device may still be opening on its thread, and SDL's subsystems are stopped one
   // at a time.
   draw_hide_window();
+  // Whatever way the program ends, the saves handed over reach the disk first.
+  saves_finish();
   audio_shutdown();
   draw_shutdown();
   if (world::current_or_null() == &world_) world::set_current(nullptr);
@@ -439,6 +442,9 @@ bool session::init(std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(options_.save_dir, ec);
   world_.save_dir = options_.save_dir;
+  // A window's frames must not wait on the disk; a headless run's files are read right after a
+  // step, so its saves are written at once.
+  saves_in_background(!options_.headless);
   // A player's run keeps its messages beside the saves, for a bug report; runs given a save
   // folder (tests, tools) leave their folders as they were.
   if (players_folder) {

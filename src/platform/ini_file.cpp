@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/save_queue.h"
+
 namespace zb {
 namespace {
 
@@ -139,7 +141,7 @@ std::string take_checked(ini_file& into, std::string_view bytes, const ini_check
 
 load_source load_ini_file(ini_file& ini, const std::filesystem::path& file, const ini_check& check) {
   ini.clear();
-  return load_file_safely(file, [&](std::string_view bytes) {
+  return load_save(file, [&](std::string_view bytes) {
     ini_file scratch;
     std::string why = take_checked(scratch, bytes, check);
     if (why.empty()) ini = std::move(scratch);
@@ -148,7 +150,8 @@ load_source load_ini_file(ini_file& ini, const std::filesystem::path& file, cons
 }
 
 bool save_ini_file(const ini_file& ini, const std::filesystem::path& file, const ini_check& check) {
-  return save_file_safely(file, ini.text(), [&](std::string_view bytes) {
+  // The check runs when the save is written, maybe on the save thread: it keeps its own copy.
+  return store_save(file, ini.text(), [check](std::string_view bytes) {
     ini_file scratch;
     return take_checked(scratch, bytes, check);
   });

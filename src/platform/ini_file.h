@@ -51,6 +51,8 @@ class ini_file {
 // Says why a file that parses is still not one its program writes, or "" when it is.
 using ini_check = std::function<std::string(const ini_file&)>;
 
+// Loads and saves go through the save queue (save_queue.h): a load sees a save still pending,
+// and a save is written in turn, in a window by the save thread.
 // Empties the file, then takes it from disk (or its previous good version). With a check, a
 // file that fails it is damaged like one that is not text.
 load_source load_ini_file(ini_file& ini, const std::filesystem::path& file, const ini_check& check = {});

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/log.h"
+#include "platform/save_queue.h"
 
 namespace zb {
 namespace {
@@ -131,7 +132,7 @@ std::string secure_map::open(std::string_view image, const storage_key& key) {
 load_source load_secure_map(secure_map& map, const std::filesystem::path& file,
                             const storage_key& key) {
   map.clear();
-  return load_file_safely(file, [&](std::string_view bytes) { return map.open(bytes, key); });
+  return load_save(file, [&](std::string_view bytes) { return map.open(bytes, key); });
 }
 
 bool save_secure_map(const secure_map& map, const std::filesystem::path& file,
@@ -141,7 +142,8 @@ bool save_secure_map(const secure_map& map, const std::filesystem::path& file,
     debug_log_once("save " + file.string(), "cannot save " + file.string() + ": libsodium cannot start");
     return false;
   }
-  return save_file_safely(file, image, [&](std::string_view bytes) {
+  // The check runs when the save is written, maybe on the save thread: it keeps its own key.
+  return store_save(file, image, [key](std::string_view bytes) {
     secure_map scratch;
     return scratch.open(bytes, key);
   });

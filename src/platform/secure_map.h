@@ -51,6 +51,8 @@ std::string seal_secure_payload(std::string_view plain, const storage_key& key);
 std::string open_secure_payload(std::string_view image, const storage_key& key,
                                 std::string& plain);
 
+// Loads and saves go through the save queue (save_queue.h): a load sees a save still pending,
+// and a save is written in turn, in a window by the save thread.
 // Empties the map, then takes the file (or its previous good version).
 load_source load_secure_map(secure_map& map, const std::filesystem::path& file,
                             const storage_key& key);

@@ -14,6 +14,7 @@
 #include "platform/replay.h"
 #include "platform/runtime.h"
 #include "platform/safe_file.h"
+#include "platform/save_queue.h"
 #include "records/local_data_ctrl.h"
 #include "records/replay_controls.h"
 
@@ -127,12 +128,12 @@ std::string check_replay(std::string_view bytes) {
 // Every readable replay in the save folder, oldest first; damaged ones are moved aside.
 std::vector<kept> load_kept() {
   std::vector<kept> out;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(rt().save_dir, ec)) {
-    const auto id = id_of(entry.path());
+  // As the folder will be: a replay still being saved is kept already.
+  for (const std::filesystem::path& file : saves_in_folder(rt().save_dir)) {
+    const auto id = id_of(file);
     if (!id) continue;
-    kept k{*id, entry.path(), {}};
-    const load_source from = load_file_safely(
+    kept k{*id, file, {}};
+    const load_source from = load_save(
         k.file,
         [&](std::string_view bytes) {
           if (std::string why = check_replay(bytes); !why.empty()) return why;
@@ -215,15 +216,13 @@ void replay_game_over(const std::string& name, double points, int position) {
   const std::string text = format_replay(r);
   if (text.size() > max_replay_bytes)
     debug_log("replay: a game of " + std::to_string(r.frames) + " frames is too long to keep");
-  else if (save_file_safely(file, text, check_replay, max_replay_bytes))
+  else if (store_save(file, text, check_replay, max_replay_bytes))
     all.push_back({id, file, std::move(r)});
 
   const auto at = match(all);
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (std::find(at.begin(), at.end(), static_cast<int>(i)) != at.end()) continue;
-    std::error_code ec;
-    std::filesystem::remove(all[i].file, ec);
-    std::filesystem::remove(backup_path(all[i].file), ec);
+    remove_save(all[i].file);
   }
 }
 
@@ -276,6 +275,8 @@ void end_watching_replay() {
   if (local_data_ctrl* c = instance_first<local_data_ctrl>()) c->ac = watch->ac;
   local_highscores() = watch->table;
   w.save_dir = watch->save_dir;
+  // The watched game's saves into the scratch folder are written before it goes.
+  saves_wait();
   std::error_code ec;
   std::filesystem::remove_all(watch->scratch, ec);
   w.tape.stop();
