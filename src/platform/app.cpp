@@ -416,8 +416,9 @@ session::~session() {
   // the sound device may still be opening on its thread, and SDL's subsystems are stopped one
   // at a time.
   draw_hide_window();
-  // Whatever way the program ends, the saves handed over reach the disk first.
-  saves_finish();
+  // Whatever way the program ends, the saves handed over reach the disk first; then the save
+  // thread ends, and a later session in this process starts from saves written at once.
+  saves_in_background(false);
   audio_shutdown();
   draw_shutdown();
   if (world::current_or_null() == &world_) world::set_current(nullptr);

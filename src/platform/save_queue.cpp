@@ -207,6 +207,4 @@ std::vector<fs::path> saves_in_folder(const fs::path& folder) {
 
 void saves_wait() { queue().wait(); }
 
-void saves_finish() { queue().finish(); }
-
 }  // namespace zb

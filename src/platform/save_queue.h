@@ -21,8 +21,8 @@
 
 namespace zb {
 
-// Whether saves go to the save thread (a window) or are written at once. Turning it off waits
-// for what is pending.
+// Whether saves go to the save thread (a window) or are written at once. Turning it off writes
+// what is pending and ends the thread: every way the program ends passes there first.
 void saves_in_background(bool on);
 
 // load_file_safely, seeing a save that is handed over and not yet written.
@@ -44,8 +44,5 @@ std::vector<std::filesystem::path> saves_in_folder(const std::filesystem::path& 
 
 // Waits until every save handed over is written (or has failed and been reported).
 void saves_wait();
-
-// Waits, then ends the save thread. Every way the program ends passes here first.
-void saves_finish();
 
 }  // namespace zb

@@ -128,7 +128,7 @@ TEST_F(save_queue_test, a_failed_save_is_reported_once_and_the_file_and_later_sa
 
   fs::remove(temp_path(a));
   store_save(a, "good:newest", log.check());
-  saves_finish();
+  saves_in_background(false);  // the save thread's end writes what is pending
   EXPECT_EQ(read_bytes(a), "good:newest");
   EXPECT_EQ(read_bytes(backup_path(a)), "good:old");
 }

@@ -86,13 +86,8 @@ void expect_first_game_over_on_disk(const fs::path& dir) {
   }
 }
 
-// Saves written at once again after the test, for the tests that follow in this process.
-struct then_saves_at_once {
-  ~then_saves_at_once() { saves_in_background(false); }
-};
-
 // A headless session whose saves go to the save thread, as a window's do (its start writes
-// them at once).
+// them at once; its end writes what is pending and goes back to that).
 std::unique_ptr<session> start(const app_options& o) {
   auto s = std::make_unique<session>(o, make_game_hooks());
   std::string error;
@@ -130,7 +125,6 @@ TEST(game_over_saves, all_reach_the_disk_in_order_however_the_game_ends_from_ins
                                                  "660 key_down backspace\n661 key_up backspace\n",
        2000, true},
   };
-  const then_saves_at_once after;
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     save_folder dir;
@@ -150,7 +144,6 @@ TEST(game_over_saves, all_reach_the_disk_in_order_however_the_game_ends_from_ins
 // on their way to the disk.
 TEST(game_over_saves, a_restart_at_once_reads_the_saves_still_pending) {
   const scoped_env slow("ZB_SAVE_DELAY_MS", slow_disk_ms);
-  const then_saves_at_once after;
   save_folder dir;
   {
     const std::unique_ptr<session> s = start(game_room(dir.path(), std::string(dies) + "503 key_down r\n504 key_up r\n"));
@@ -172,7 +165,6 @@ TEST(game_over_saves, a_save_that_fails_is_told_once_and_keeps_its_file_and_the_
   const std::string records_before = test::full_records_file().text();
   write_bytes(records_in(dir.path()), records_before);
   fs::create_directory(temp_path(records_in(dir.path())));  // the records' temp file cannot be made
-  const then_saves_at_once after;
   debug_log_capture(true);
   {
     app_options o = game_room(dir.path(), dies);
