@@ -133,13 +133,13 @@ void develop() {
     return;
   }
   s.developed = true;
-  replay_all(s.deferred, s.deferred_contexts, s.deferred_vertices, s.deferred_rects, room_target(),
-             &draw_state::developing);
+  replay_all(s.deferred, s.deferred_contexts, s.deferred_vertices, s.deferred_rects, s.deferred_text,
+             room_target(), &draw_state::developing);
 }
 
 void replay_all(std::span<const draw_op> ops, std::span<const draw_context> contexts,
-                std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects, SDL_Texture* target,
-                bool draw_state::*mode) {
+                std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects, std::string_view text,
+                SDL_Texture* target, bool draw_state::*mode) {
   draw_state& s = state();
   struct {
     bool capturing, in_gui, additive;
@@ -158,7 +158,7 @@ void replay_all(std::span<const draw_op> ops, std::span<const draw_context> cont
     s.view_angle = c.view_angle;
     s.in_gui = c.in_gui;
     s.additive = c.additive;
-    replay(op, vertices, rects, s.deferred_text);
+    replay(op, vertices, rects, text);
   }
   s.*mode = false;
   s.capturing = before.capturing;

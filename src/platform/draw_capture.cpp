@@ -2,7 +2,9 @@
 // capture): the frame was drawn straight to the window, so its composed picture does not exist.
 // Rather than draw it a second time through the window's renderer and wait for it to be read
 // back, the frame's kept calls are copied and drawn on the picture worker by the software
-// renderer, exactly as a headless run draws them.
+// renderer, exactly as a headless run draws them. Where the game shows that picture at once over
+// the whole screen (the pause), the window draws the same calls itself until the pause ends, so no
+// refresh waits for the worker.
 #include <algorithm>
 
 #include "platform/draw.h"
@@ -36,6 +38,31 @@ std::shared_ptr<kept_picture> draw_kept_frame_later(int surface_w, int surface_h
   picture->surface_h = surface_h;
   return picture;
 #endif
+}
+
+std::unique_ptr<window_still> window_still_of(const std::filesystem::path& file) {
+  draw_state& s = state();
+  if (!s.window || s.worker) return nullptr;
+  std::shared_ptr<const kept_picture> picture = picture_being_saved(file);
+  if (!picture || picture->surface_w > 0 || picture->width != s.width || picture->height != s.height) return nullptr;
+  auto still = std::make_unique<window_still>();
+  still->picture = picture;
+  still->ops = picture->ops;
+  still->rects = picture->rects;
+  hide_covered_fills(still->ops, picture->contexts, still->rects, s.covered);
+  return still;
+}
+
+void draw_window_still(const window_still& still) {
+  draw_state& s = state();
+  const kept_picture& p = *still.picture;
+  // Drawn from the middle of a draw call (the sprite it stands for), maybe of a picture being
+  // presented: what that call and the present had set up comes back afterwards.
+  const bool presenting = s.presenting;
+  const target_transform xf = s.xf;
+  replay_all(still.ops, p.contexts, p.vertices, still.rects, p.text, nullptr, &draw_state::presenting);
+  s.presenting = presenting;
+  s.xf = xf;
 }
 
 void warm_worker() { draw_later(draw_kept_frame_later(0, 0)); }
@@ -101,11 +128,12 @@ bool draw_on_worker(kept_picture& picture) {
   s.capturing = true;
   s.render_w = picture.render_w;
   s.render_h = picture.render_h;
-  s.deferred.swap(picture.ops);
-  s.deferred_vertices.swap(picture.vertices);
-  s.deferred_rects.swap(picture.rects);
-  s.deferred_contexts.swap(picture.contexts);
-  s.deferred_text.swap(picture.text);
+  // Copied, not taken: a window may be showing the same calls meanwhile (draw_window_still).
+  s.deferred.assign(picture.ops.begin(), picture.ops.end());
+  s.deferred_vertices.assign(picture.vertices.begin(), picture.vertices.end());
+  s.deferred_rects.assign(picture.rects.begin(), picture.rects.end());
+  s.deferred_contexts.assign(picture.contexts.begin(), picture.contexts.end());
+  s.deferred_text = picture.text;
   s.developed = false;
   s.in_frame = false;
   develop();

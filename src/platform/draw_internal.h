@@ -231,8 +231,8 @@ void replay(const draw_op& op, std::span<const strip_vertex> vertices, std::span
 // Draws kept calls into the target (nullptr: the window) cleared to black, each with the drawing
 // state it was kept with and `mode` set meanwhile; the caller's state comes back afterwards.
 void replay_all(std::span<const draw_op> ops, std::span<const draw_context> contexts,
-                std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects, SDL_Texture* target,
-                bool draw_state::*mode);
+                std::span<const strip_vertex> vertices, std::span<const rectangle_fill> rects, std::string_view text,
+                SDL_Texture* target, bool draw_state::*mode);
 
 // The text drawing state, which kept text calls restore when they are drawn.
 struct text_style {
@@ -309,7 +309,8 @@ void pictures_finish();  // waits for every queued picture
 // renderer as a headless run draws it: a window's frame loop, which draws straight to the
 // window, neither draws the picture the game reads a second time nor waits to read it back.
 struct kept_picture {
-  std::vector<draw_op> ops;  // the frame, copied; the worker takes them
+  // The frame, copied; nothing changes them once queued, so the frame loop may draw them too.
+  std::vector<draw_op> ops;
   std::vector<strip_vertex> vertices;
   std::vector<rectangle_fill> rects;
   std::vector<draw_context> contexts;
@@ -335,6 +336,25 @@ std::shared_ptr<kept_picture> draw_kept_frame_later(int surface_w, int surface_h
 // that failed).
 void draw_later(std::shared_ptr<kept_picture> picture);
 bool picture_drawn(kept_picture& picture);
+// Without waiting: the picture a pending write of the file is made from (drawn by now or not);
+// nullptr when none is pending or its pixels were given as they are.
+std::shared_ptr<const kept_picture> picture_being_saved(const std::filesystem::path& file);
+// A picture of the screen that the game saves and shows at once (the pause's still picture): a
+// window shows it by drawing the calls it is made of, as it drew them the refresh before, and
+// never waits for the worker's pixels; those go to the file. The fills a later opaque fill hides
+// are left out, as in every picture drawn to the window.
+struct window_still {
+  std::shared_ptr<const kept_picture> picture;
+  std::vector<draw_op> ops;
+  std::vector<rectangle_fill> rects;
+};
+// The still of the file while it is being saved from a picture of this window's screen; nullptr
+// otherwise (no window, a surface's picture, the file already written).
+std::unique_ptr<window_still> window_still_of(const std::filesystem::path& file);
+// Draws it over the whole window, which it hides.
+void draw_window_still(const window_still& still);
+// For tests: while held (at most 5 s), the worker draws nothing more; at shutdown it finishes all.
+void hold_picture_worker(bool held);
 // Queues a PNG of part of a picture the worker draws, like write_png.
 bool write_png_of(const std::filesystem::path& file, std::shared_ptr<kept_picture> picture, const SDL_Rect& part,
                   bool opaque);

@@ -2,10 +2,12 @@
 // encoded and written on a worker thread, so saving one never holds up a frame; in a window the
 // worker also draws the picture of the screen the game reads (draw_capture.cpp). Until a file is
 // complete its pixels stay in memory: a sprite made from it reads them from there (waiting for
-// them to be drawn), and other readers wait for the file (picture_wait). The browser build has no
+// them to be drawn; a window showing the screen's picture over itself draws its calls instead,
+// window_still), and other readers wait for the file (picture_wait). The browser build has no
 // threads and writes at once.
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -122,6 +124,20 @@ class picture_writer {
     return false;
   }
 
+  std::shared_ptr<const kept_picture> being_saved(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    for (auto job = queue_.rbegin(); job != queue_.rend(); ++job)
+      if (key_of(job->file) == key) return job->from;
+    return nullptr;
+  }
+
+  void hold(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+    held_until_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    wake_.notify_all();
+  }
+
   bool drawn(kept_picture& picture) {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return picture.ready; });
@@ -166,6 +182,9 @@ class picture_writer {
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      // Held back by a test: at most for a while, so a reader that waits for it is seen to.
+      while (held_ && !stopping_)
+        if (wake_.wait_until(lock, held_until_) == std::cv_status::timeout) held_ = false;
       if (queue_.empty()) break;
       // The job stays queued while it is written: its pixels answer readers until the file is whole.
       picture_job& job = queue_.front();
@@ -200,6 +219,8 @@ class picture_writer {
   std::deque<picture_job> queue_;
   std::map<std::string, bool> results_;  // whether the last write of each file worked
   bool stopping_ = false;
+  bool held_ = false;
+  std::chrono::steady_clock::time_point held_until_;
   SDL_Thread* worker_ = nullptr;
 };
 
@@ -229,6 +250,12 @@ void draw_later(std::shared_ptr<kept_picture> picture) {
 }
 
 bool picture_drawn(kept_picture& picture) { return writer().drawn(picture); }
+
+std::shared_ptr<const kept_picture> picture_being_saved(const std::filesystem::path& file) {
+  return writer().being_saved(key_of(file));
+}
+
+void hold_picture_worker(bool held) { writer().hold(held); }
 
 bool pending_picture(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>* rgba) {
   return writer().pending_pixels(key_of(file), width, height, rgba);

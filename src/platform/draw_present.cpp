@@ -210,7 +210,8 @@ void draw_present(double fraction) {
     s.blended_contexts.assign(s.deferred_contexts.begin(), s.deferred_contexts.end());
   }
   if (s.window) hide_covered_fills(s.blended, s.blended_contexts, s.blended_rects, s.covered);
-  replay_all(s.blended, s.blended_contexts, s.blended_vertices, s.blended_rects, nullptr, &draw_state::presenting);
+  replay_all(s.blended, s.blended_contexts, s.blended_vertices, s.blended_rects, s.deferred_text, nullptr,
+             &draw_state::presenting);
   if (s.window) SDL_RenderPresent(s.renderer);
   log_present(fraction, picture);
 }

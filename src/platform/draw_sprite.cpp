@@ -46,6 +46,9 @@ struct sprite_pixels {
   sprite_textures one;     // the 1x set: always there once drawn
   sprite_textures twice;   // the 2x set: only while a window draws above 1x
   int twice_checked = -1;  // sprite_sets_generation when the 2x picture was found missing or bad
+  // A saved screen picture the window draws from its calls (window_still); looked for once.
+  bool still_checked = false;
+  std::unique_ptr<window_still> still;
 };
 
 std::vector<std::unique_ptr<sprite_pixels>> attached;
@@ -176,6 +179,8 @@ sprite_pixels* pixels_of(sprite_ref spr) {
     drop_textures(p->one);
     drop_textures(p->twice);
     p->twice_checked = -1;
+    p->still_checked = false;
+    p->still.reset();
     p->revision = s->revision;
   }
   return p;
@@ -260,6 +265,26 @@ void draw_placeholder(sprite_ref spr, const placement& at, double alpha) {
   fill_quad(corners, c);
 }
 
+// A saved screen picture laid over the whole window, opaque and upright, is drawn from the calls it
+// was made of (window_still): the same picture, without waiting for its pixels.
+bool drawn_as_still(sprite_ref spr, double px, double py, double xscale, double yscale, double turn, rgb blend,
+                    double alpha) {
+  const draw_state& st = state();
+  if (!window_is_target() || std::fmod(turn, 360.0) != 0 || alpha < 1 || blend != c_white || st.additive ||
+      spr->placeholder || spr->frames != 1)
+    return false;
+  const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+  if (!near(px - spr->xorigin * xscale, 0) || !near(py - spr->yorigin * yscale, 0) ||
+      !near(spr->width * xscale, st.width) || !near(spr->height * yscale, st.height))
+    return false;
+  sprite_pixels* p = pixels_of(spr);
+  if (!p->still_checked) p->still = window_still_of(spr->file);
+  p->still_checked = true;
+  if (!p->still) return false;
+  draw_window_still(*p->still);
+  return true;
+}
+
 void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
                      double angle, rgb blend, double alpha, bool grey) {
   if (!spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
@@ -279,6 +304,7 @@ void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xs
     state().xf.place(x, y, px, py);
     turn += state().xf.angle;
   }
+  if (!grey && drawn_as_still(spr, px, py, xscale, yscale, turn, blend, alpha)) return;
   sprite_frame f;
   if (!sprite_frame_of(spr, frame, grey, f)) {
     draw_placeholder(spr, placement(px, py, xscale, yscale, turn), alpha);

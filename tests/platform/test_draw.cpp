@@ -898,6 +898,70 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
   draw_shutdown();
 }
 
+// A picture of the screen saved and shown at once over the whole window (the pause's still) is
+// drawn from the calls it was made of, as the window drew them: the refresh that shows it neither
+// waits for the worker's pixels nor looks any different. Laid anywhere else, it waits for them.
+TEST(draw_window, a_saved_screen_shown_at_once_is_the_picture_before_without_waiting) {
+  save_folder folder;
+  std::string error;
+  const bool opened = open_dummy_window(error, true);
+  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+  SDL_Renderer* r = draw_detail::state().renderer;
+  SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
+  SDL_PumpEvents();
+  SDL_SetRenderTarget(r, nullptr);
+  gpu_set_blendmode_add(false);
+  const auto read_window = [r] {
+    picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
+    return shown;
+  };
+
+  draw_begin_frame(true);
+  draw_set_view(30, 10, 12);  // turned, as play tilts it
+  draw_rectangle(-300, -300, 1600, 1000, rgb{40, 60, 80}, 1);
+  const rectangle_fill waves[] = {{0, 600, 640, 620, blue, 0.5}, {640, 610, 1280, 630, green, 0.5}};
+  draw_rectangles(waves);
+  draw_rectangle(100, 300, 260, 720, c_white, 1);  // hides part of the waves
+  gpu_set_blendmode_add(true);
+  const strip_vertex band[] = {{100, 500, green, 0.5}, {100, 540, green, 0.5}, {900, 480, blue, 0.5},
+                               {900, 560, blue, 0.5}};
+  draw_triangle_strip(band);
+  gpu_set_blendmode_add(false);
+  draw_begin_gui();
+  draw_rectangle(20, 20, 200, 60, red, 0.8);
+  draw_end_frame();
+  draw_present(1);
+  const picture before = read_window();
+
+  const auto file = folder / "still.png";
+  draw_detail::hold_picture_worker(true);
+  ASSERT_TRUE(draw_save_screenshot(file));
+  sprite_ref still = sprite_add_png(file, 0, 0);
+  const auto shown_at = [&](double x, double y) {
+    draw_begin_frame(true);
+    draw_set_view(30, 10, 0);
+    draw_sprite_ext(still, 0, x, y, 1, 1, 0, c_white, 1);
+    draw_end_frame();
+    draw_present(1);
+    return read_window();
+  };
+  const picture paused = shown_at(30, 10);
+  const auto coming = draw_detail::picture_being_saved(file);
+  ASSERT_NE(coming, nullptr);
+  EXPECT_FALSE(coming->ready) << "the refresh waited for the worker";
+  EXPECT_EQ(pixels_differing(paused, 0, before, 0), 0) << "the still is the picture before it";
+  EXPECT_TRUE(shown_at(30, 10).rgba == paused.rgba) << "and stays so";
+  draw_detail::hold_picture_worker(false);
+
+  const picture saved = read_png(file);
+  ASSERT_EQ(saved.width, 1280);
+  const picture beside = shown_at(30 + 40, 10 + 20);  // the sprite's own pixels, 40 right and 20 down
+  for (const auto& [x, y] : {std::pair{0, 0}, {300, 200}, {700, 600}, {1239, 699}})
+    EXPECT_EQ(beside.at(x + 40, y + 20), saved.at(x, y)) << x << ", " << y;
+  draw_shutdown();
+}
+
 // A window's scale is rounded up to a step, so glyphs are remade only when it really changes.
 TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
   const std::pair<double, double> cases[] = {{0.5, 1}, {1, 1},     {1.005, 1}, {1.2, 1.5}, {1.5, 1.5}, {1.6, 2},
