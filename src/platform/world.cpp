@@ -24,6 +24,27 @@ std::int64_t total_order_key(double v) {
   std::memcpy(&k, &v, sizeof k);
   return k < 0 ? k ^ std::numeric_limits<std::int64_t>::max() : k;
 }
+// An insertion sort, which is one pass over a list that is in order already and a few moves for
+// the few that changed place since last frame; past a few moves an element it hands over to
+// std::sort, so a list whose every key changed costs no more than sorting it afresh.
+template <class T, class Before>
+void insertion_sort_or_sort(std::vector<T>& list, Before before) {
+  std::size_t budget = 4 * list.size() + 16;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    if (!before(list[i], list[i - 1])) continue;
+    T moving = list[i];
+    std::size_t j = i;
+    for (; j > 0 && before(moving, list[j - 1]); --j) {
+      list[j] = list[j - 1];
+      if (--budget == 0) {
+        list[j - 1] = moving;
+        std::sort(list.begin(), list.end(), before);
+        return;
+      }
+    }
+    list[j] = moving;
+  }
+}
 using alarm_handler = void (instance::*)();
 constexpr alarm_handler alarm_handlers[12] = {
     &instance::on_alarm_0, &instance::on_alarm_1, &instance::on_alarm_2,  &instance::on_alarm_3,
@@ -78,6 +99,7 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
     if (static_cast<std::size_t>(k->id) >= members_.size()) members_.resize(k->id + 1);
     members_[k->id].push_back(inst.get());
   }
+  draw_sort_.push_back({0, inst->order_, inst.get()});
   instances_.push_back(std::move(inst));
 }
 
@@ -197,17 +219,17 @@ void world::run_step() {
 
 void world::run_draw() {
   // Deeper first, ties in creation order: the order a stable sort of the creation-ordered list
-  // gives, without its merge buffer every frame. The depths compare in a total order (-0 as 0),
-  // so a NaN depth cannot break the sort. The keys are taken once into one array, so the sort
-  // does not go back to the scattered instances at every comparison.
-  draw_sort_.clear();
-  for (const auto& p : instances_)
-    if (p->active() && p->visible) draw_sort_.push_back({total_order_key(p->depth + 0.0), p->order_, p.get()});
-  std::sort(draw_sort_.begin(), draw_sort_.end(), [](const draw_key& a, const draw_key& b) {
+  // gives. The depths compare in a total order (-0 as 0), so a NaN depth cannot break the sort.
+  // The list holds every live instance in last frame's order with its key taken afresh, so in a
+  // frame where no depth changed the sort is one pass over it, and the instances hidden or
+  // switched off this frame are left out after.
+  for (draw_key& k : draw_sort_) k.depth = total_order_key(k.inst->depth + 0.0);
+  insertion_sort_or_sort(draw_sort_, [](const draw_key& a, const draw_key& b) {
     return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
   });
   draw_order_.clear();
-  for (const draw_key& k : draw_sort_) draw_order_.push_back(k.inst);
+  for (const draw_key& k : draw_sort_)
+    if (k.inst->active() && k.inst->visible) draw_order_.push_back(k.inst);
   // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
   for (instance* i : draw_order_)
     if (i->active() && i->handles(ev_pre_draw)) draw_set_issuer(i->id, 0), i->on_pre_draw();
@@ -232,6 +254,8 @@ void world::end_frame() {
     any_destroyed_ = false;
     members_.clear();
     destroyed_in_.clear();
+    draw_sort_.clear();
+    draw_order_.clear();
     instances_.clear();
     ++population_version_;
     by_id_.clear();
@@ -243,6 +267,7 @@ void world::end_frame() {
     for (auto& list : members_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
     destroyed_in_.clear();
     ++population_version_;
+    std::erase_if(draw_sort_, [](const draw_key& k) { return !k.inst->alive(); });
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
       if (p->alive()) return false;
       by_id_.erase(p->id);
@@ -263,6 +288,7 @@ void world::change_room(int index) {
   for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
   destroyed_in_.clear();
   ++population_version_;
+  std::erase_if(draw_sort_, [&](const draw_key& k) { return !stays(k.inst); });
   std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
     if (stays(p.get())) return false;
     by_id_.erase(p->id);

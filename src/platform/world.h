@@ -213,7 +213,9 @@ class world {
     std::int64_t depth, order;
     instance* inst;
   };
-  std::vector<draw_key> draw_sort_;  // run_draw's scratch, reused
+  // Every live instance, in the draw order run_draw sorted them in last (new ones at the end):
+  // what it sorts again.
+  std::vector<draw_key> draw_sort_;
   std::int64_t next_id_ = 100001;
   std::int64_t next_order_ = 0;
   std::int64_t frame_ = 0;

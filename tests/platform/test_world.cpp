@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <functional>
@@ -222,6 +223,15 @@ class rt_key_watcher : public instance {
     if (mouse().released) f += " tap at " + std::to_string(static_cast<int>(mouse().x));
     seen.push_back(f);
   }
+};
+
+// Notes its number when it draws.
+class rt_painter : public instance {
+  ZB_KIND(rt_painter, instance)
+ public:
+  static inline std::vector<int> drawn;
+  int n = 0;
+  void on_draw() override { drawn.push_back(n); }
 };
 
 // A world of its own for each test, the current one while it runs.
@@ -673,6 +683,50 @@ TEST_F(runtime_rules, a_tap_is_a_release_inside_the_scaled_mask) {
     instance_destroy(button);
     step({{0, input_kind::mouse_up, vk_none, 0, 0, 0}, {0, input_kind::touch_up, vk_none, 1}});
   }
+}
+
+// The draw order is kept from frame to frame and sorted again from there: it must follow every
+// change of depth, visibility, creation and destruction as a sort from scratch would.
+TEST_F(runtime_rules, the_draw_order_follows_depths_as_they_change) {
+  start();
+  std::vector<rt_painter*> p;
+  for (int i = 0; i < 40; ++i) p.push_back(&make<rt_painter>(0, 0)), p.back()->n = i;
+  // What a stable sort of the creation order by depth, deepest first, gives.
+  const auto expected = [&] {
+    std::vector<int> order;
+    std::vector<rt_painter*> live;
+    w.each<rt_painter>([&](rt_painter& i) {
+      if (i.visible) live.push_back(&i);
+    });
+    // A NaN depth is kept deepest of all, where the total order of numbers puts it.
+    const auto key = [](const rt_painter* i) { return std::isnan(i->depth) ? HUGE_VAL : i->depth; };
+    std::stable_sort(live.begin(), live.end(),
+                     [&](const rt_painter* a, const rt_painter* b) { return key(a) > key(b); });
+    for (const rt_painter* i : live) order.push_back(i->n);
+    return order;
+  };
+  const auto drawn = [&] {
+    rt_painter::drawn.clear();
+    w.run_draw();
+    w.end_frame();
+    return rt_painter::drawn;
+  };
+  EXPECT_EQ(drawn(), expected()) << "all at depth 0: creation order";
+  for (int i = 0; i < 40; ++i) p[i]->depth = i;  // every one moves: the whole list turns round
+  EXPECT_EQ(drawn(), expected());
+  p[3]->depth = 100, p[30]->depth = -5, p[7]->depth = 20;  // a few move, one ties with another
+  EXPECT_EQ(drawn(), expected());
+  p[5]->visible = false, p[6]->depth = -0.0, p[8]->depth = 0.0, p[9]->depth = std::nan("");
+  EXPECT_EQ(drawn(), expected());
+  instance_destroy(*p[10]);  // leaves at the end of this frame
+  rt_painter& late = make<rt_painter>(0, 0);
+  late.n = 99, late.depth = 25;
+  p[10] = &late;
+  EXPECT_EQ(drawn(), expected());
+  p[5]->visible = true;
+  for (int i = 0; i < 40; ++i) p[i]->depth = (i * 7) % 5;  // many ties, out of creation order
+  EXPECT_EQ(drawn(), expected());
+  EXPECT_EQ(rt_painter::drawn.size(), 40u);
 }
 
 // Where controls overlap, the one drawn on top takes the press alone: the lower depth, or of
