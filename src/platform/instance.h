@@ -104,7 +104,9 @@ class instance {
   // off by deactivate_all_but.
   static constexpr std::uint8_t destroyed_bit = 1, inactive_bit = 2;
   std::uint8_t off_ = 0;
-  const kind_info* kind_ = nullptr;  // kind_ref(), cached when the world adopts the instance
+  // Its kind's handled events, copied when the world adopts the instance: a pass tests an
+  // instance without going on to its kind.
+  unsigned handles_ = ev_all;
 
  public:
   instance() = default;
@@ -116,7 +118,7 @@ class instance {
   virtual const kind_info& kind_ref() const { return kind(); }
   template <class T>
   bool is() const { return kind_ref().is_a(T::kind()); }
-  bool handles(unsigned events) const { return (kind_ ? kind_->handles : ev_all) & events; }
+  bool handles(unsigned events) const { return handles_ & events; }
 
   // Events, in frame order. Each has an empty default but draw, which draws the sprite.
   virtual void on_create() {}

@@ -88,7 +88,7 @@ void world::room_goto(int index) {
 void world::game_restart() { pending_restart_ = true; }
 
 void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
-  inst->kind_ = &inst->kind_ref();  // registers the kind, so the trace counts it from now on
+  inst->handles_ = inst->kind_ref().handles;  // registers the kind, so the trace counts it from now on
   inst->id = next_id_++;
   inst->order_ = next_order_++;
   inst->x = inst->xstart = inst->xprevious = x;
@@ -264,7 +264,9 @@ void world::end_frame() {
     return;
   }
   if (std::exchange(any_destroyed_, false)) {
-    for (auto& list : members_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
+    // Only the lists of the kinds that lost an instance (and their parents') hold one to remove.
+    for (std::size_t k = 0; k < destroyed_in_.size(); ++k)
+      if (destroyed_in_[k] > 0) std::erase_if(members_[k], [](const instance* p) { return !p->alive(); });
     destroyed_in_.clear();
     ++population_version_;
     std::erase_if(draw_sort_, [](const draw_key& k) { return !k.inst->alive(); });
