@@ -296,7 +296,9 @@ bool output_file::open(const fs::path& file) {
   struct stat info {};
   if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
 #ifndef _WIN32
-    if (::ftruncate(fd_, 0) != 0) fail("cannot write", errno);
+    // Not a new (empty) file: truncating one makes the file system flush all of it at close,
+    // which a long trace would wait for.
+    if (info.st_size > 0 && ::ftruncate(fd_, 0) != 0) fail("cannot write", errno);
 #endif
   }
 #ifndef _WIN32

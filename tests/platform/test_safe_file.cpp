@@ -196,6 +196,13 @@ TEST(output_file_test, LongOutputArrivesWholeInOrderAndFailuresReachClose) {
     EXPECT_TRUE(out.close());
   }
   EXPECT_EQ(read_bytes(path), expected);
+  {
+    output_file again;  // a shorter output over the long one leaves none of the old bytes
+    ASSERT_TRUE(again.open(path));
+    again.write("short\n");
+    EXPECT_TRUE(again.close());
+  }
+  EXPECT_EQ(read_bytes(path), "short\n");
 
   output_file full;
   ASSERT_TRUE(full.open("/dev/full"));
