@@ -753,8 +753,8 @@ std::string session::close_outputs() {
 // One line, written field by field: keys in sorted order, as the trace has always printed them.
 void session::write_trace() {
   if (!trace_.is_open()) return;
-  std::string& out = trace_line_;
-  out.clear();
+  // Straight into the file's buffer: a line is not copied a second time.
+  std::string& out = trace_.buffer();
 
   // A parent kind counts its children too, as every query of the game does (enemy_parent is
   // every enemy).
@@ -872,7 +872,7 @@ void session::write_trace() {
   out += ",\"y\":";
   trace_view_[2].append(out, world_.view.y);
   out += "}}\n";
-  trace_.write(out);
+  trace_.written_to();
 }
 
 #ifdef __EMSCRIPTEN__

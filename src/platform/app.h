@@ -109,7 +109,7 @@ class session {
   std::vector<const kind_info*> trace_kinds_;
   // The trace line's reused parts: the line, one object's fields, the counted kinds in name
   // order (rebuilt when a kind registers), and the listed kinds' instance lists.
-  std::string trace_line_, trace_object_;
+  std::string trace_object_;
   // One collector per object, so each keeps its sorted order from frame to frame.
   sorted_fields trace_state_fields_, trace_player_fields_;
   std::unordered_map<const kind_info*, sorted_fields> trace_instance_fields_;

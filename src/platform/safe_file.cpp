@@ -315,6 +315,11 @@ void output_file::write(std::string_view bytes) {
   if (buffer_.size() >= (std::size_t{1} << 20)) flush();
 }
 
+void output_file::written_to() {
+  if (fd_ < 0 || !error_.empty()) buffer_.clear();
+  else if (buffer_.size() >= (std::size_t{1} << 20)) flush();
+}
+
 void output_file::flush() {
   if (fd_ < 0 || !error_.empty() || buffer_.empty()) {
     buffer_.clear();

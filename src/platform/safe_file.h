@@ -72,6 +72,10 @@ class output_file {
 
   bool open(const std::filesystem::path& file);  // false with error() saying why
   void write(std::string_view bytes);
+  // The buffer itself, for a writer that puts its bytes straight in (the trace, a line at a time)
+  // and calls written_to after each piece, which hands a full buffer on.
+  std::string& buffer() { return buffer_; }
+  void written_to();
   bool close();                                   // flushes; false when anything failed
   bool is_open() const { return fd_ >= 0; }
   explicit operator bool() const { return is_open() && error_.empty(); }

@@ -121,7 +121,10 @@ void printed_number::append(std::string& out, double value) {
 sorted_fields::entry& sorted_fields::next(std::string_view name) {
   if (used_ == entries_.size()) entries_.emplace_back();
   entry& e = entries_[used_++];
-  if (e.name != name || e.key.empty()) {
+  // Every frame the same names come in the same places: the test that it is so comes first.
+  const bool same = e.name.size() == name.size() && !e.key.empty() &&
+                    std::memcmp(e.name.data(), name.data(), name.size()) == 0;
+  if (!same) {
     e.name.assign(name);
     e.key.clear();
     json_append_string(e.key, name);
