@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets.h"
@@ -91,7 +92,7 @@ void trace_state(trace_writer& out);
 // The numeric fields by name (all scalar fields but the surface handles): the trace lists them
 // and a replay restores them.
 struct state_number {
-  const char* name;
+  std::string_view name;  // with its length: the trace reads every name every frame
   double GameState::*field;
 };
 const std::vector<state_number>& state_numbers();

@@ -27,6 +27,17 @@ void json_append_number(std::string& out, double value) {
     out += "null";
     return;
   }
+  // A whole number short of 10^15 (scores, counts, most positions) is its digits and ".0", as
+  // the library prints it: no other number of as few digits lies as near, and from 10^15 on it
+  // goes to an exponent. Printing it as an integer costs a fraction of the shortest-digits search.
+  if (std::trunc(value) == value && std::fabs(value) < 1e15) {
+    if (std::signbit(value)) out += '-';
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(std::fabs(value)));
+    out.append(digits, result.ptr);
+    out += ".0";
+    return;
+  }
   // The library's own shortest-digits printer, so that every number prints as it did when each
   // line was a document.
   char digits[64];
@@ -121,18 +132,20 @@ void printed_number::append(std::string& out, double value) {
 sorted_fields::entry& sorted_fields::next(std::string_view name) {
   if (used_ == entries_.size()) entries_.emplace_back();
   entry& e = entries_[used_++];
-  // Every frame the same names come in the same places: the test that it is so comes first.
-  const bool same = e.name.size() == name.size() && !e.key.empty() &&
-                    std::memcmp(e.name.data(), name.data(), name.size()) == 0;
-  if (!same) {
-    e.name.assign(name);
-    e.key.clear();
-    json_append_string(e.key, name);
-    e.key += ':';
-    e.changed = true;
-    order_stale_ = true;
-  }
+  // Every frame the same names come in the same places: the test that it is so comes first,
+  // and the change of name is out of its way.
+  if (e.name.size() != name.size() || e.key.empty() || std::memcmp(e.name.data(), name.data(), name.size()) != 0)
+    rename(e, name);
   return e;
+}
+
+void sorted_fields::rename(entry& e, std::string_view name) {
+  e.name.assign(name);
+  e.key.clear();
+  json_append_string(e.key, name);
+  e.key += ':';
+  e.changed = true;
+  order_stale_ = true;
 }
 
 void sorted_fields::field(std::string_view name, double value) {

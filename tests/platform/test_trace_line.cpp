@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -27,6 +29,32 @@ TEST(trace_line, numbers_and_strings_print_as_the_json_library_prints_them) {
     std::string ours;
     json_append_number(ours, v);
     EXPECT_EQ(ours, std::isfinite(v) ? nlohmann::json(v).dump() : "null") << v;
+  }
+  // Whole numbers take a path of their own: every one near the edges of it, and a wide spread of
+  // others, whole and not, print as the library prints them.
+  std::vector<double> table;
+  for (double edge : {0.0, 1.0, 9.0, 10.0, 1e6, 4503599627370496.0 / 8, 1e14, 1e15, 1e16, 9007199254740992.0})
+    for (double near = -3; near <= 3; ++near)
+      for (double at : {edge + near, std::nextafter(edge + near, 0.0), std::nextafter(edge + near, 2e16)})
+        table.push_back(at), table.push_back(-at);
+  std::uint64_t bits = 0x9e3779b97f4a7c15u;
+  for (int i = 0; i < 200000; ++i) {
+    bits = bits * 6364136223846793005u + 1442695040888963407u;
+    const double scale = std::ldexp(1.0, static_cast<int>(bits >> 58));  // 1 .. 2^63
+    const double v = static_cast<double>(static_cast<std::int64_t>(bits >> 11) % 2000001 - 1000000) / 1000000 * scale;
+    table.push_back(std::round(v));
+    table.push_back(v);
+    table.push_back(std::round(v * 8) / 8);
+    double raw = 0;
+    std::memcpy(&raw, &bits, sizeof raw);
+    table.push_back(raw);
+  }
+  for (double v : table) {
+    if (!std::isfinite(v)) continue;
+    std::string ours;
+    json_append_number(ours, v);
+    char theirs[64];
+    ASSERT_EQ(ours, std::string(theirs, nlohmann::detail::to_chars(theirs, theirs + sizeof theirs, v))) << v;
   }
   for (std::int64_t v : {std::int64_t{0}, std::int64_t{-7}, std::numeric_limits<std::int64_t>::max(),
                          std::numeric_limits<std::int64_t>::min()}) {
