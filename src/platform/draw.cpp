@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/safe_file.h"
 #include "platform/portable_math.h"
+#include "platform/window_gone.h"
 #include "platform/window_icon.h"
 
 namespace zb {
@@ -404,6 +405,7 @@ bool draw_init(const draw_config& config, std::string* error) {
       s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!s.renderer) return fail(error, std::string("cannot make a renderer: ") + SDL_GetError());
+    window_gone_watch(s.window);  // the renderer may have made the window anew (for OpenGL)
     log_video_drivers(s.renderer);
     // Letterboxing, and mouse events arrive in picture pixels.
     SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
@@ -429,7 +431,8 @@ void draw_set_window_icon() {
 }
 
 void draw_hide_window() {
-  if (state().window) SDL_HideWindow(state().window);
+  // A window already destroyed is no longer shown; SDL would wait for it to be unmapped.
+  if (state().window && !window_gone()) SDL_HideWindow(state().window);
 }
 
 void draw_shutdown() {
@@ -451,7 +454,7 @@ void draw_shutdown() {
   s.present_log = nullptr;
   if (s.headless_surface) SDL_FreeSurface(s.headless_surface);
   s.headless_surface = nullptr;
-  if (s.window) SDL_DestroyWindow(s.window);
+  window_gone_destroy(s.window);
   s.window = nullptr;
   if (s.video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   s.video_started = false;

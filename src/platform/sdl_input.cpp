@@ -9,6 +9,7 @@
 
 #include "platform/draw.h"
 #include "platform/log.h"
+#include "platform/window_gone.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -227,6 +228,8 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
     }
   }
   if (moved) out.push_back(move);
+  // Destroyed by another program, the window ends the game as closing it does.
+  if (window_gone()) quit_ = true;
 #ifdef __EMSCRIPTEN__
   const int pending = EM_ASM_INT({ return Module.zbOrientation ? Module.zbOrientation.length : 0; });
   if (pending > 0) {

@@ -2,7 +2,8 @@
 """The game's real window under Xvfb with a window manager (openbox), where fullscreen and
 maximising really change the window: F11 fills the screen and back, maximising (wmctrl) fills
 the screen's width, a resize to a tall window keeps the whole picture letterboxed, and a click at the
-settings button's place through the letterbox opens the settings.
+settings button's place through the letterbox opens the settings. The window destroyed by another
+program (xdotool windowclose) and closed by its close button each end the game with status 0.
 
 The picture is read off the X window (xwd) and the water's edges are found in it: in the menu
 the water is the white band from (28, 468) to (1252, 720) of the 1280 x 720 picture, so each
@@ -215,26 +216,44 @@ def main():
                 fail("the game ended (%d) before it showed a window:\n%s" % (player.returncode, log.read()))
             return run(env, "xdotool", "search", "--onlyvisible", "--name", "^Zog Bim$").split()
 
-        for attempt in (1, 2):
-            player = start_game()
-            end = time.monotonic() + 20
-            while not game_window(player) and time.monotonic() < end:
-                time.sleep(0.05)
-            if game_window(player):
-                break
+        def open_game():
+            for attempt in (1, 2):
+                player = start_game()
+                end = time.monotonic() + 20
+                while not game_window(player) and time.monotonic() < end:
+                    time.sleep(0.05)
+                if game_window(player):
+                    return player, game_window(player)[0]
+                log.seek(0)
+                wm_log.seek(0)
+                why = "no window of the game is shown (windows named so: %s; openbox %s); its log:\n%s\nopenbox:\n%s" % (
+                    run(env, "xdotool", "search", "--name", "Zog").split(),
+                    "running" if wm.poll() is None else "ended", log.read(), wm_log.read())
+                if attempt == 2:
+                    fail(why)
+                # Seen about once in twenty runs on a loaded machine: SDL waits for a map that the
+                # window manager, itself just started, never makes.
+                print("  " + why.splitlines()[0] + "; starting the game again")
+                player.kill()
+                player.wait()
+
+        def closes(player, how):
+            """The game ends by itself as a player's close does: status 0, no X error, and a
+            trace that ends on a whole line."""
+            try:
+                player.wait(15)
+            except subprocess.TimeoutExpired:
+                fail("the game still runs 15 s after its window was %s" % how)
             log.seek(0)
-            wm_log.seek(0)
-            why = "no window of the game is shown (windows named so: %s; openbox %s); its log:\n%s\nopenbox:\n%s" % (
-                run(env, "xdotool", "search", "--name", "Zog").split(),
-                "running" if wm.poll() is None else "ended", log.read(), wm_log.read())
-            if attempt == 2:
-                fail(why)
-            # Seen about once in twenty runs on a loaded machine: SDL waits for a map that the
-            # window manager, itself just started, never makes.
-            print("  " + why.splitlines()[0] + "; starting the game again")
-            player.kill()
-            player.wait()
-        win = game_window(player)[0]
+            said = log.read()
+            if player.returncode != 0 or "X Error" in said:
+                fail("the game ended with status %d when its window was %s:\n%s" % (player.returncode, how, said))
+            with open(trace) as f:
+                if not f.read().endswith("\n"):
+                    fail("the trace is cut short when the window was %s" % how)
+            print("  the window %s: the game ended with status 0" % how)
+
+        player, win = open_game()
         shown = time.monotonic()
 
         def look(name, size):
@@ -278,6 +297,14 @@ def main():
         wait_for("the settings to open after a click at %d, %d" % (bx, by),
                  lambda: last_room(trace)[0] == "ro_settings", seconds=40)
         print("  a click at window %d, %d (the settings button through the letterbox) opened the settings" % (bx, by))
+        # Destroyed by another program (not asked to close through the window manager), the
+        # window ends the game as its close button does.
+        run(env, "xdotool", "windowclose", win)
+        closes(player, "destroyed by another program")
+        player, win = open_game()
+        wait_for("the game's first steps", lambda: last_room(trace)[1] > 0)
+        run(env, "wmctrl", "-i", "-c", win)
+        closes(player, "closed by its close button")
     finally:
         for p in reversed(procs):
             p.terminate()
