@@ -563,12 +563,16 @@ void session::run_frame() {
       clock_.drop_if_far_behind(now);
       const double shown_at = next_refresh(now);
       if (clock_.due(shown_at) && steps_unshown_ < step_clock::max_steps_per_refresh) break;
-      present_at(shown_at);
+      present_at(shown_at, clock_.fraction(shown_at));
       after_first_picture();
       steps_unshown_ = 0;
     }
     ++steps_unshown_;
     clock_.stepped(1.0 / std::max(world_.room_speed, 1.0), run_steps());
+    // A refresh shows a step only once the next one is due, so the run's last step (--frames)
+    // is shown here, whole, at the next refresh.
+    if (options_.frames >= 0 && world_.frame() >= options_.frames && !quit_)
+      present_at(next_refresh(now_seconds()), 1);
     return;
   }
   if (interpolating_ && modelled_refresh_ > 0) {
@@ -628,11 +632,11 @@ double session::next_refresh(double now) const {
 // Vsync holds a present until the display refreshes. Where it does not (a virtual display, a
 // driver that ignores it, a modelled rate) the loop waits for the refresh itself, so no picture
 // is drawn for nothing.
-void session::present_at(double shown_at) {
+void session::present_at(double shown_at, double fraction) {
 #ifndef __EMSCRIPTEN__
   if (!vsync_) sleep_until(shown_at);
 #endif
-  draw_present(clock_.fraction(shown_at));
+  draw_present(fraction);
   const double t = now_seconds();
   // The window may have moved to a display of another rate.
   if (++presents_ % 64 == 0) refresh_hz_ = draw_refresh_rate();

@@ -95,7 +95,7 @@ class session {
   bool run_steps();  // one step (a fast replay: several); whether the shown one drew
   bool step_frame(bool take_input, bool shown);
   double next_refresh(double now) const;
-  void present_at(double shown_at);
+  void present_at(double shown_at, double fraction);
   void after_first_picture();
   void collect_input(std::int64_t frame, std::vector<input_event>& events);
   void write_trace();

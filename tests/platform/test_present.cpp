@@ -417,5 +417,46 @@ TEST(present_session, pictures_between_steps_change_no_trace_screenshot_or_death
   }
 }
 
+// A window shows a step's picture once the next step is due, so a run stopped by --frames
+// draws its last step at a refresh of its own: a run of one frame shows one picture, and the last
+// picture of any run is its last step, whole.
+TEST(present_session, a_windowed_run_of_n_frames_shows_its_last_step) {
+  game_hooks hooks;
+  hooks.rooms = [] {
+    return std::vector<room_def>{room_def{"ro_slide", 1280, 720, 50, [] { instance_create<rt_slider>(100, 0); }}};
+  };
+  for (const int frames : {1, 4}) {
+    SCOPED_TRACE(std::to_string(frames) + " frames");
+    testing::save_folder saves;
+    const std::filesystem::path log = saves.path() / "presents.txt";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZB_PRESENT_LOG", log.c_str(), 1);
+    {
+      app_options options;
+      options.seed = 1;
+      options.frames = frames;
+      options.save_dir = saves.path();
+      session s(options, hooks);
+      std::string error;
+      const bool opened = s.init(&error);
+      unsetenv("SDL_VIDEODRIVER");
+      unsetenv("ZB_PRESENT_LOG");
+      if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+      while (!s.finished()) s.run_frame();
+      EXPECT_EQ(s.frame(), frames);
+    }
+    // One line a present: time, steps begun, fraction, the step the picture shows.
+    std::ifstream in(log);
+    double us = 0, fraction = 0, picture = -1;
+    long long steps = 0;
+    int presents = 0;
+    while (in >> us >> steps >> fraction >> picture) ++presents;
+    ASSERT_GT(presents, 0) << "no picture reached the window";
+    EXPECT_EQ(steps, frames - 1);
+    EXPECT_DOUBLE_EQ(picture, frames - 1);
+    EXPECT_DOUBLE_EQ(fraction, 1);
+  }
+}
+
 }  // namespace
 }  // namespace zb
