@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libstb-dev libsimpleini-dev nlohmann-json3-dev libsodium-dev libcli11-dev
+  libsdl2-dev libx11-dev libstb-dev libsimpleini-dev nlohmann-json3-dev libsodium-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 fonts-dejavu-core xvfb xauth xdotool openbox wmctrl x11-apps sox vorbis-tools
 )
