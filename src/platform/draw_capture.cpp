@@ -30,6 +30,7 @@ std::shared_ptr<kept_picture> draw_kept_frame_later(int surface_w, int surface_h
   picture->rects.assign(s.deferred_rects.begin(), s.deferred_rects.end());
   picture->contexts.assign(s.deferred_contexts.begin(), s.deferred_contexts.end());
   picture->text = s.deferred_text;
+  keep_sprites_of(*picture);
   picture->width = s.width;
   picture->height = s.height;
   picture->render_w = s.render_w;
@@ -134,6 +135,7 @@ bool draw_on_worker(kept_picture& picture) {
   s.deferred_rects.assign(picture.rects.begin(), picture.rects.end());
   s.deferred_contexts.assign(picture.contexts.begin(), picture.contexts.end());
   s.deferred_text = picture.text;
+  draw_kept_sprites(picture, s.deferred);
   s.developed = false;
   s.in_frame = false;
   develop();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <utility>
@@ -315,6 +316,10 @@ struct kept_picture {
   std::vector<rectangle_fill> rects;
   std::vector<draw_context> contexts;
   std::string text;
+  // The sprites its calls draw, copied as they were (the live one of each, then its copy): the
+  // worker draws the copies, as the frame loop may rewrite a live sprite meanwhile
+  // (sprite_add_png of a file saved again).
+  std::map<const sprite_asset*, sprite_asset> sprites;
   int width = 0, height = 0;        // the composed picture
   int render_w = 0, render_h = 0;   // where the screen lies on a surface (surface_copy_screen)
   int surface_w = 0, surface_h = 0; // 0: the screen picture itself; else laid over black on a surface of this size
@@ -370,6 +375,11 @@ void worker_finish();
 void copy_screen_over_black(SDL_Texture* target);
 // The picture worker uses a font's glyphs only once the frame loop has made them.
 void fonts_ready_for_worker(font_ref font);
+// On the frame loop, as a picture is kept: copies the sprites its calls draw into it. On the worker:
+// points the calls (its own copy of them) at those copies, whose textures are the worker's own of
+// each live sprite.
+void keep_sprites_of(kept_picture& picture);
+void draw_kept_sprites(const kept_picture& picture, std::vector<draw_op>& ops);
 
 // The texture and source rectangle of a sprite's frame (frame index wraps), loaded on first use.
 // False for placeholders and pictures that failed to load.

@@ -53,7 +53,10 @@ struct sprite_pixels {
 
 std::vector<std::unique_ptr<sprite_pixels>> attached;
 // The picture worker's own textures, made from the same files: it never touches the frame loop's.
+// They are kept by the live sprite; the worker draws copies (draw_kept_sprites), each of which
+// names its live sprite here.
 thread_local std::map<const sprite_asset*, std::unique_ptr<sprite_pixels>> worker_sprites;
+thread_local std::map<const sprite_asset*, const sprite_asset*> worker_live_of;
 
 void drop_textures(sprite_textures& t) {
   if (t.texture) SDL_DestroyTexture(t.texture);
@@ -160,11 +163,9 @@ sprite_pixels* pixels_of(sprite_ref spr) {
   auto* s = const_cast<sprite_asset*>(spr);  // the texture slot belongs to this module
   sprite_pixels* p = nullptr;
   if (state().worker) {
-    std::unique_ptr<sprite_pixels>& own = worker_sprites[spr];
-    if (!own) {
-      own = std::make_unique<sprite_pixels>();
-      own->owner = s;
-    }
+    const auto live = worker_live_of.find(spr);
+    std::unique_ptr<sprite_pixels>& own = worker_sprites[live != worker_live_of.end() ? live->second : spr];
+    if (!own) own = std::make_unique<sprite_pixels>();
     p = own.get();
   } else {
     p = static_cast<sprite_pixels*>(s->texture);
@@ -186,7 +187,30 @@ sprite_pixels* pixels_of(sprite_ref spr) {
   return p;
 }
 
+bool draws_sprite(const draw_op& op) {
+  return op.asset && (op.what == draw_op::kind::sprite || op.what == draw_op::kind::strip);
+}
+
 }  // namespace
+
+void keep_sprites_of(kept_picture& picture) {
+  for (const draw_op& op : picture.ops)
+    if (draws_sprite(op)) {
+      const auto* live = static_cast<const sprite_asset*>(op.asset);
+      if (picture.sprites.try_emplace(live, *live).second) picture.sprites.at(live).texture = nullptr;
+    }
+}
+
+void draw_kept_sprites(const kept_picture& picture, std::vector<draw_op>& ops) {
+  worker_live_of.clear();
+  for (draw_op& op : ops) {
+    if (!draws_sprite(op)) continue;
+    const auto copy = picture.sprites.find(static_cast<const sprite_asset*>(op.asset));
+    if (copy == picture.sprites.end()) continue;
+    worker_live_of[&copy->second] = copy->first;
+    op.asset = &copy->second;
+  }
+}
 
 int sprite_set_for(double window_scale) { return text_atlas_step(window_scale) > 1 ? 2 : 1; }
 

@@ -962,6 +962,36 @@ TEST(draw_window, a_saved_screen_shown_at_once_is_the_picture_before_without_wai
   draw_shutdown();
 }
 
+// The worker draws a kept frame's picture later, off the frame loop, which may meanwhile add the
+// same file again as a sprite (every game over does): the picture shows the sprite as the frame
+// drew it. The fixture's strip read as one picture: red, blue, then green columns.
+TEST(draw_window, a_kept_picture_draws_its_sprites_as_the_frame_drew_them) {
+  save_folder folder;
+  std::filesystem::copy_file(fixture / "sprites" / "spr_box.png", folder / "card.png");
+  std::string error;
+  const bool opened = open_dummy_window(error, true);
+  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+  sprite_ref card = sprite_add_png(folder / "card.png", 0, 0);
+  ASSERT_EQ(card->width, 16);
+  draw_begin_frame(true);
+  draw_set_view(0, 0, 0);
+  draw_sprite_ext(card, 0, 100, 100, 10, 10, 0, c_white, 1);
+  draw_end_frame();
+  draw_present(1);
+  draw_detail::hold_picture_worker(true);
+  ASSERT_TRUE(draw_save_screenshot(folder / "shot.png"));
+  sprite_ref again = sprite_add_png(folder / "card.png", 8, 4);  // 80 px left, 40 up, scaled
+  EXPECT_EQ(again, card);
+  draw_detail::hold_picture_worker(false);
+  const picture shot = read_png(folder / "shot.png");
+  ASSERT_EQ(shot.width, 1280);
+  EXPECT_PIXEL(shot, 120, 120, red);
+  EXPECT_PIXEL(shot, 160, 170, blue);
+  EXPECT_PIXEL(shot, 250, 170, green);
+  EXPECT_PIXEL(shot, 90, 120, (rgb{0, 0, 0}));
+  draw_shutdown();
+}
+
 // A window's scale is rounded up to a step, so glyphs are remade only when it really changes.
 TEST(draw_window, text_atlas_steps_round_the_window_scale_up) {
   const std::pair<double, double> cases[] = {{0.5, 1}, {1, 1},     {1.005, 1}, {1.2, 1.5}, {1.5, 1.5}, {1.6, 2},
