@@ -84,6 +84,13 @@ class save_queue {
     return std::nullopt;
   }
 
+  bool has_pending(const std::string& key) {
+    const std::lock_guard lock(mutex_);
+    for (const save_job& job : queue_)
+      if (job.key == key) return true;
+    return false;
+  }
+
   // The folder's names with the pending saves into it applied in their order.
   void apply_pending(const fs::path& folder, std::set<fs::path>& files) {
     const std::string folder_key = key_of(folder);
@@ -187,6 +194,8 @@ bool store_save(const fs::path& file, std::string bytes, file_check check, std::
   save_job job{file, key_of(file), false, std::move(bytes), std::move(check), max_bytes};
   return queue().hand_over(std::move(job));
 }
+
+bool save_pending(const fs::path& file) { return queue().has_pending(key_of(file)); }
 
 void remove_save(const fs::path& file) {
   save_job job;

@@ -36,6 +36,9 @@ load_source load_save(const std::filesystem::path& file, const file_check& take,
 bool store_save(const std::filesystem::path& file, std::string bytes, file_check check,
                 std::size_t max_bytes = max_save_bytes);
 
+// Whether a save or removal of the file is handed over and not yet done.
+bool save_pending(const std::filesystem::path& file);
+
 // Removes a save and its backup, in turn after every earlier save.
 void remove_save(const std::filesystem::path& file);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,9 @@ struct watch_state {
 std::optional<watch_state> watch_slot;
 
 watch_state* current_watch() {
-  if (watch_slot && watch_slot->owner != world::current_or_null()) watch_slot.reset();
+  // A world that starts where an ended one was is another world: it does not save in the scratch.
+  if (watch_slot && (watch_slot->owner != world::current_or_null() || rt().save_dir != watch_slot->scratch))
+    watch_slot.reset();
   return watch_slot ? &*watch_slot : nullptr;
 }
 
@@ -125,25 +128,59 @@ std::string check_replay(std::string_view bytes) {
   return start_problem(r);
 }
 
+// What was last read of each kept replay, with its file's size and time on disk then: a game
+// over reads every kept replay, and parsing ten long games again took 20-27 ms of its frame.
+struct replay_read {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+  replay r;
+};
+std::map<std::string, replay_read> replays_read;
+
+// The file's size and time on disk, when it is there and no save of it is pending.
+std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> disk_stamp(const std::filesystem::path& file) {
+  if (save_pending(file)) return std::nullopt;
+  std::error_code size_error, time_error;
+  const std::uintmax_t size = std::filesystem::file_size(file, size_error);
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(file, time_error);
+  if (size_error || time_error) return std::nullopt;
+  return std::pair{size, time};
+}
+
 // Every readable replay in the save folder, oldest first; damaged ones are moved aside.
 std::vector<kept> load_kept() {
   std::vector<kept> out;
+  std::map<std::string, replay_read> still_there;
   // As the folder will be: a replay still being saved is kept already.
   for (const std::filesystem::path& file : saves_in_folder(rt().save_dir)) {
     const auto id = id_of(file);
     if (!id) continue;
     kept k{*id, file, {}};
+    const auto stamp = disk_stamp(file);
+    if (auto before = replays_read.find(file.string());
+        stamp && before != replays_read.end() && before->second.size == stamp->first && before->second.time == stamp->second) {
+      k.r = before->second.r;
+      still_there.insert(replays_read.extract(before));
+      out.push_back(std::move(k));
+      continue;
+    }
     const load_source from = load_save(
         k.file,
         [&](std::string_view bytes) {
-          if (std::string why = check_replay(bytes); !why.empty()) return why;
+          replay r;
           std::string why;
-          parse_replay(bytes, k.r, &why);
+          if (!parse_replay(bytes, r, &why)) return why;
+          if (why = start_problem(r); !why.empty()) return why;
+          k.r = std::move(r);
           return std::string();
         },
         max_replay_bytes);
-    if (from == load_source::file || from == load_source::backup) out.push_back(std::move(k));
+    if (from == load_source::file || from == load_source::backup) {
+      if (from == load_source::file && stamp) still_there[file.string()] = {stamp->first, stamp->second, k.r};
+      out.push_back(std::move(k));
+    }
   }
+  replays_read = std::move(still_there);
   std::sort(out.begin(), out.end(), [](const kept& a, const kept& b) { return a.id < b.id; });
   return out;
 }

@@ -228,10 +228,12 @@ TEST(game_over_saves, all_reach_the_disk_when_the_program_is_stopped_by_a_signal
     SCOPED_TRACE(r.name);
     // The records' save prints every flag on the death's frame; the signal follows at once.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
     while (read_bytes(r.dir / "stderr.txt").find("ac[25] = ") == std::string::npos &&
-           std::chrono::steady_clock::now() < give_up)
+           std::chrono::steady_clock::now() < give_up && waitpid(r.pid, &status, WNOHANG) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_NE(read_bytes(r.dir / "stderr.txt").find("ac[25] = "), std::string::npos) << "the player never died";
+    ASSERT_NE(read_bytes(r.dir / "stderr.txt").find("ac[25] = "), std::string::npos)
+        << "the player never died\n" << read_bytes(r.dir / "stderr.txt");
     kill(r.pid, r.signal);
   }
   for (run& r : runs) {
