@@ -68,8 +68,8 @@ class alarm_set {
     if (frames_[i] >= 0) armed_ |= 1u << i;
     else armed_ &= ~(1u << i);
   }
+  unsigned armed_ = 0;  // bit i: alarm i is not off; first, as the frame's pass reads only it
   std::array<int, 12> frames_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  unsigned armed_ = 0;  // bit i: alarm i is not off
 };
 
 enum class tween_prop { x, y, xscale, yscale };
@@ -187,26 +187,34 @@ class instance {
   double image_xscale = 1, image_yscale = 1;
   sprite_ref mask_index = nullptr;  // collisions use the sprite when this is null
   sprite_ref sprite_index = nullptr;
-  double xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
-  double image_index = 0, image_speed = 0;  // frames advanced per step
-  double image_angle = 0, image_alpha = 1;
-  rgb image_blend = c_white;
+  // Then, in the next cache line, what the frame's other passes read of every instance (even of
+  // those they do nothing for), so a pass brings in one or two lines an instance, not four.
+  double xprevious = 0, yprevious = 0;
+  double image_speed = 0;  // frames advanced per step
   double depth = 0;        // greater depth draws further back
   bool visible = true;
   bool persistent = false;
   bool takes_press = false;  // answers presses in its own step (no tap handler), so covers what is under it
-  focus_role focus = focus_role::none;  // whether the keyboard and pad focus can land on it
   // Left active when everything else is deactivated (the pause): controls that stand outside
   // the game, like those of a watched replay.
   bool outside_game = false;
-  alarm_set alarm;
+  focus_role focus = focus_role::none;  // whether the keyboard and pad focus can land on it
+
+ private:
+  std::vector<tween*> tweens_;  // running tweens; members of the instance itself
+
+ public:
   std::vector<const kind_info*> collides_with;
+  alarm_set alarm;
+  double xstart = 0, ystart = 0;
+  double image_index = 0;
+  double image_angle = 0, image_alpha = 1;
+  rgb image_blend = c_white;
   std::int64_t id = 0;
 
  private:
   friend class world;
   friend class tween;
-  std::vector<tween*> tweens_;  // running tweens; members of the instance itself
   std::int64_t order_ = 0;  // creation order, breaks depth ties
 };
 
