@@ -100,6 +100,8 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
     members_[k->id].push_back(inst.get());
   }
   draw_sort_.push_back({0, inst->order_, inst.get()});
+  for (std::size_t e = 0; e < std::size(listed_events); ++e)
+    if (inst->handles(listed_events[e])) handling_[e].push_back(inst.get());
   instances_.push_back(std::move(inst));
 }
 
@@ -126,6 +128,16 @@ void world::each_active(F&& fn) {
   const std::size_t n = instances_.size();
   for (std::size_t i = 0; i < n; ++i) {
     instance* p = instances_[i].get();
+    if (p->active()) fn(*p);
+  }
+}
+
+template <class F>
+void world::each_handling(unsigned event, F&& fn) {
+  std::vector<instance*>& list = handling_[listed_index(event)];
+  const std::size_t n = list.size();  // those created in the loop are not visited
+  for (std::size_t i = 0; i < n; ++i) {
+    instance* p = list[i];  // indexed afresh: creating an instance in the loop may grow the list
     if (p->active()) fn(*p);
   }
 }
@@ -172,8 +184,7 @@ void world::run_step() {
   });
   const auto keys = input.keys_pressed();
   if (!keys.empty())
-    each_active([&](instance& i) {
-      if (!i.handles(ev_key_press)) return;
+    each_handling(ev_key_press, [&](instance& i) {
       for (key_code k : keys)
         if (i.active()) i.on_key_press(k);
     });
@@ -204,11 +215,8 @@ void world::run_step() {
       if (wanted && overlaps(mine, other.bounds())) i.on_collision(other);
     }
   });
-  each_active([](instance& i) {
-    if (i.handles(ev_end_step)) i.on_end_step();
-  });
-  each_active([this](instance& i) {
-    if (!i.handles(ev_outside_room)) return;
+  each_handling(ev_end_step, [](instance& i) { i.on_end_step(); });
+  each_handling(ev_outside_room, [this](instance& i) {
     const bbox b = i.bounds();
     // Without a mask (or scaled to nothing) the position decides: a controller at 0, 0 is inside.
     const bool outside = b.empty() ? i.x < 0 || i.x >= room_width_ || i.y < 0 || i.y >= room_height_
@@ -228,11 +236,18 @@ void world::run_draw() {
     return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
   });
   draw_order_.clear();
-  for (const draw_key& k : draw_sort_)
-    if (k.inst->active() && k.inst->visible) draw_order_.push_back(k.inst);
+  pre_draw_order_.clear();
+  gui_order_.clear();
+  for (const draw_key& k : draw_sort_) {
+    instance* i = k.inst;
+    if (!i->active() || !i->visible) continue;
+    draw_order_.push_back(i);
+    if (i->handles(ev_pre_draw)) pre_draw_order_.push_back(i);
+    if (i->handles(ev_draw_gui)) gui_order_.push_back(i);
+  }
   // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
-  for (instance* i : draw_order_)
-    if (i->active() && i->handles(ev_pre_draw)) draw_set_issuer(i->id, 0), i->on_pre_draw();
+  for (instance* i : pre_draw_order_)
+    if (i->active()) draw_set_issuer(i->id, 0), i->on_pre_draw();
   for (instance* i : draw_order_)
     if (i->active()) draw_set_issuer(i->id, 1), i->on_draw();
   draw_set_issuer(0, 3);
@@ -241,8 +256,8 @@ void world::run_draw() {
 }
 
 void world::run_draw_gui() {
-  for (instance* i : draw_order_)
-    if (i->active() && i->handles(ev_draw_gui)) draw_set_issuer(i->id, 2), i->on_draw_gui();
+  for (instance* i : gui_order_)
+    if (i->active()) draw_set_issuer(i->id, 2), i->on_draw_gui();
   draw_set_issuer(0, 5);
 }
 
@@ -256,6 +271,9 @@ void world::end_frame() {
     destroyed_in_.clear();
     draw_sort_.clear();
     draw_order_.clear();
+    pre_draw_order_.clear();
+    gui_order_.clear();
+    for (auto& list : handling_) list.clear();
     instances_.clear();
     ++population_version_;
     by_id_.clear();
@@ -270,6 +288,7 @@ void world::end_frame() {
     destroyed_in_.clear();
     ++population_version_;
     std::erase_if(draw_sort_, [](const draw_key& k) { return !k.inst->alive(); });
+    for (auto& list : handling_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
       if (p->alive()) return false;
       by_id_.erase(p->id);
@@ -287,10 +306,12 @@ void world::change_room(int index) {
   // Leaving a room ends its instances without their destroy handlers: nothing of the old room
   // should act (spawn debris, save) on the way out.
   auto stays = [](const instance* p) { return p->persistent && p->alive(); };
+  auto stays_not = [&](const instance* p) { return !stays(p); };
   for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
   destroyed_in_.clear();
   ++population_version_;
   std::erase_if(draw_sort_, [&](const draw_key& k) { return !stays(k.inst); });
+  for (auto& list : handling_) std::erase_if(list, stays_not);
   std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
     if (stays(p.get())) return false;
     by_id_.erase(p->id);

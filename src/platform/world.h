@@ -195,6 +195,16 @@ class world {
   void fire_alarms(instance& inst);
   template <class F>
   void each_active(F&& fn);
+  // The passes that call a handler and nothing else visit only the instances whose kind has one,
+  // from lists kept in creation order like members_.
+  static constexpr unsigned listed_events[] = {ev_key_press, ev_end_step, ev_outside_room};
+  static constexpr std::size_t listed_index(unsigned event) {
+    std::size_t e = 0;
+    while (listed_events[e] != event) ++e;
+    return e;
+  }
+  template <class F>
+  void each_handling(unsigned event, F&& fn);
 
   std::vector<room_def> rooms_;
   std::vector<std::unique_ptr<instance>> instances_;
@@ -209,6 +219,8 @@ class world {
   std::uint64_t population_version_ = 0;
   std::unordered_map<std::int64_t, instance*> by_id_;
   std::vector<instance*> draw_order_;
+  std::vector<instance*> pre_draw_order_, gui_order_;  // those of draw_order_ with the handler
+  std::vector<instance*> handling_[std::size(listed_events)];
   struct draw_key {
     std::int64_t depth, order;
     instance* inst;

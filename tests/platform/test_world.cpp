@@ -11,6 +11,7 @@
 #include <optional>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app.h"
@@ -222,6 +223,21 @@ class rt_key_watcher : public instance {
     if (keyboard_check_released(vk_left)) f += " released";
     if (mouse().released) f += " tap at " + std::to_string(static_cast<int>(mouse().x));
     seen.push_back(f);
+  }
+};
+
+// Notes its end step; the first one made also makes one more and destroys the second.
+class rt_ender : public instance {
+  ZB_KIND(rt_ender, instance)
+ public:
+  static inline std::vector<int> ended;
+  static inline int made = 0;
+  int n = 0;
+  rt_ender* victim = nullptr;
+  void on_create() override { n = made++; }
+  void on_end_step() override {
+    ended.push_back(n);
+    if (victim) instance_destroy(*std::exchange(victim, nullptr)), instance_create<rt_ender>(0, 0);
   }
 };
 
@@ -683,6 +699,34 @@ TEST_F(runtime_rules, a_tap_is_a_release_inside_the_scaled_mask) {
     instance_destroy(button);
     step({{0, input_kind::mouse_up, vk_none, 0, 0, 0}, {0, input_kind::touch_up, vk_none, 1}});
   }
+}
+
+// The end step visits only the kinds with a handler, from a list of its own that must follow
+// creation, destruction in the pass, new instances, deactivation and room changes.
+TEST_F(runtime_rules, a_pass_over_the_instances_with_a_handler_follows_them_as_they_come_and_go) {
+  start();
+  rt_ender::ended.clear();
+  rt_ender::made = 0;
+  rt_ender& first = make<rt_ender>(0, 0);
+  make<rt_target>(0, 0);  // no end step, between them
+  first.victim = &make<rt_ender>(0, 0);
+  rt_ender& third = make<rt_ender>(0, 0);
+  step();
+  EXPECT_EQ(rt_ender::ended, (std::vector<int>{0, 2})) << "the destroyed one skipped, the new one not yet";
+  rt_ender::ended.clear();
+  third.persistent = true;
+  w.deactivate_all_but(&third);
+  step();
+  EXPECT_EQ(rt_ender::ended, (std::vector<int>{2}));
+  w.activate_all();
+  rt_ender::ended.clear();
+  step();
+  EXPECT_EQ(rt_ender::ended, (std::vector<int>{0, 2, 3}));
+  w.room_goto(1);
+  step();  // the room changes at the end of this frame
+  rt_ender::ended.clear();
+  step();
+  EXPECT_EQ(rt_ender::ended, (std::vector<int>{2})) << "only the persistent one came along";
 }
 
 // The draw order is kept from frame to frame and sorted again from there: it must follow every
