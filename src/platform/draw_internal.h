@@ -111,6 +111,40 @@ struct covered_fill {
   bool opaque, shows;
 };
 
+// What SDL merges consecutive calls by (texture, blend mode, colour) as batch_calls sees it, and
+// where a call lies in the picture.
+struct batch_key {
+  const void* asset = nullptr;  // the sprite; nullptr for fills
+  bool grey = false;
+  std::uint8_t blend = 0;
+  std::uint32_t color = 0;  // RGBA
+};
+struct call_box {
+  double l, t, r, b;
+};
+struct batched_call {
+  draw_op op;
+  call_box box;
+  batch_key key;
+  std::uint32_t next;  // the next call of its batch
+  std::uint32_t pad;
+};
+struct call_batch {
+  batch_key key;
+  call_box box;  // round all of its calls
+  std::uint32_t head, tail;
+  bool fixed;  // a call that keeps its place: nothing moves past it
+};
+struct batch_scratch {
+  std::vector<batched_call> calls;
+  std::vector<call_batch> batches;
+};
+// Reorders calls about to be drawn to a window of `width` x `height` picture pixels so that calls
+// SDL can merge into one draw come together, moving none past a call it overlaps: the picture
+// stays the same. Many-rectangle calls come out as their rectangles, each a call of its own.
+void batch_calls(std::vector<draw_op>& ops, std::span<const draw_context> contexts,
+                 std::span<const rectangle_fill> rects, int width, int height, batch_scratch& scratch);
+
 struct draw_state {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -165,6 +199,7 @@ struct draw_state {
   std::vector<draw_context> blended_contexts;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> blend_order;
   std::vector<covered_fill> covered;  // scratch of hide_covered_fills
+  batch_scratch batching;
   std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
   std::int64_t issuer = 0;
   std::uint8_t issuer_handler = 0;

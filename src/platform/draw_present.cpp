@@ -209,7 +209,10 @@ void draw_present(double fraction) {
     s.blended_rects.assign(s.deferred_rects.begin(), s.deferred_rects.end());
     s.blended_contexts.assign(s.deferred_contexts.begin(), s.deferred_contexts.end());
   }
-  if (s.window) hide_covered_fills(s.blended, s.blended_contexts, s.blended_rects, s.covered);
+  if (s.window) {
+    hide_covered_fills(s.blended, s.blended_contexts, s.blended_rects, s.covered);
+    batch_calls(s.blended, s.blended_contexts, s.blended_rects, s.width, s.height, s.batching);
+  }
   replay_all(s.blended, s.blended_contexts, s.blended_vertices, s.blended_rects, s.deferred_text, nullptr,
              &draw_state::presenting);
   if (s.window) SDL_RenderPresent(s.renderer);

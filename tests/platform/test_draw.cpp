@@ -886,10 +886,71 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
   draw_end_frame();
   draw_present(1);
 
-  std::size_t parts = 0;
+  std::size_t fills = 0;  // the rectangles drawn, whole or in many-rectangle calls
   for (const auto& op : draw_detail::state().blended)
-    if (op.what == draw_detail::draw_op::kind::rectangles) parts += op.count;
-  EXPECT_LT(parts, water.size()) << "covered rectangles were left out";
+    if (op.what == draw_detail::draw_op::kind::rectangles) fills += op.count;
+    else if (op.what == draw_detail::draw_op::kind::rectangle) ++fills;
+  EXPECT_LT(fills, water.size() + 7) << "covered rectangles were left out";
+  picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
+  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
+  picture composed;
+  ASSERT_NO_FATAL_FAILURE(read_composed(folder.path(), composed));
+  EXPECT_EQ(pixels_differing(shown, 0, composed, 0), 0);
+  draw_shutdown();
+}
+
+// Drawn to a window, calls SDL can merge into one draw come together (a block's column fill and
+// its sprite alternate, as do the water's caps and columns), but no call moves past one it
+// overlaps: the window shows the composed picture's pixels, in fewer runs of alike calls.
+TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
+  save_folder folder;
+  const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
+  ASSERT_TRUE(assets_load(assets_dir));
+  std::string error;
+  const bool opened = open_dummy_window(error, true);
+  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
+  SDL_Renderer* r = draw_detail::state().renderer;
+  SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
+  SDL_PumpEvents();
+  SDL_SetRenderTarget(r, nullptr);
+  gpu_set_blendmode_add(false);
+  const sprite_ref block = sprite("spr_block_tiles"), spark = sprite("spr_player_mask");
+
+  draw_begin_frame(true);
+  draw_set_view(30, 0, 0);
+  draw_rectangle(0, 0, 1310, 720, rgb{20, 40, 90}, 1);
+  std::vector<rectangle_fill> water;
+  for (int i = 0; i < 20; ++i) {
+    const double x = 32.0 * i;
+    water.push_back({x, 550, x + 32, 553, c_white, 1});
+    water.push_back({x + 1, 553, x + 32, 720, red, 0.4});
+  }
+  draw_rectangles(water);
+  for (int i = 0; i < 8; ++i) {
+    const double x = 100 + 72.0 * i;
+    draw_rectangle(x - 36, 464, x + 36, 1200, c_white, 1);
+    draw_sprite_ext(block, i % 5, x, 500, 1, 1, 0, c_white, 1);
+  }
+  // Over two columns, then under a fill like the columns': neither may pass the other.
+  draw_sprite_ext(spark, 0, 172, 620, 2, 2, 0, green, 0.6);
+  draw_rectangle(150, 600, 190, 640, c_white, 1);
+  draw_sprite_ext(spark, 0, 700, 300, 1, 1, 0, green, 0.6);
+  draw_begin_gui();
+  draw_rectangle(20, 20, 300, 60, blue, 0.5);
+  draw_end_frame();
+  draw_present(1);
+
+  // Runs of calls SDL could merge: the same kind, sprite and colour one after the other.
+  auto runs = [](const std::vector<draw_detail::draw_op>& ops) {
+    int n = 0;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      if (i == 0 || ops[i].what != ops[i - 1].what || ops[i].asset != ops[i - 1].asset ||
+          ops[i].color.r != ops[i - 1].color.r || ops[i].alpha != ops[i - 1].alpha)
+        ++n;
+    return n;
+  };
+  const auto& s = draw_detail::state();
+  EXPECT_LT(runs(s.blended), runs(s.deferred) - 10) << "the blocks' fills and sprites were drawn in runs";
   picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
   ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
   picture composed;
