@@ -18,7 +18,7 @@ using K = draw_op::kind;
 
 // How a fill blends as fill_blend_mode picks it: a small opaque fill takes whatever mode the
 // renderer has, so it merges with fills of either mode.
-enum class blend_class : std::uint8_t { any, none, blend, add, texture_blend, texture_add };
+enum class blend_class : std::uint8_t { any, none, blend, add, texture_none, texture_blend, texture_add };
 
 // Past this many batches back a call stops looking: a long scan costs more than a draw saves.
 constexpr std::size_t max_scan = 48;
@@ -117,7 +117,10 @@ bool describe(const draw_op& op, const draw_context& c, int width, int height, c
       key.asset = spr;
       key.grey = op.flag;
       key.color = rgba(op.color, op.alpha);
-      key.blend = static_cast<std::uint8_t>(c.additive ? blend_class::texture_add : blend_class::texture_blend);
+      // As draw_sprite_any picks it: an opaque frame drawn whole is not blended.
+      blend_class mode = c.additive ? blend_class::texture_add : blend_class::texture_blend;
+      if (!c.additive && alpha_byte(op.alpha) == 255 && sprite_frame_opaque(spr, op.frame)) mode = blend_class::texture_none;
+      key.blend = static_cast<std::uint8_t>(mode);
       return true;
     }
     case K::compose:  // draws nothing in a window

@@ -1,7 +1,7 @@
 // Fills a window's picture hides. Software OpenGL spends most of a picture shading pixels, and the
-// water behind the blocks is many of them: a fill that a later opaque fill of the same layer and
-// view covers is left out, and one it covers across a whole side is cut back to what shows. The
-// cut edge is the cover's own edge, so the two still meet without a gap or an overlap.
+// water behind the blocks is many of them: a fill that a later opaque fill or opaque sprite of the
+// same layer and view covers is left out, and one it covers across a whole side is cut back to what
+// shows. The cut edge is the cover's own edge, so the two still meet without a gap or an overlap.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -56,18 +56,28 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
     const draw_op& op = ops[i];
     const draw_context& c = contexts[op.context];
     if (!level(c)) continue;
-    if (op.what == K::rectangle && !op.flag) {
-      fills.push_back({i, whole_call, op.x, op.y, op.x2, op.y2, !c.additive && alpha_byte(op.alpha) == 255, true});
+    if (op.what == K::sprite) {
+      // An unturned sprite whose frame is opaque hides its box: it only covers, it is never cut.
+      const auto* spr = static_cast<sprite_ref>(op.asset);
+      if (std::fmod(op.angle, 360.0) != 0 || c.additive || alpha_byte(op.alpha) != 255 || !spr ||
+          !sprite_frame_opaque(spr, op.frame))
+        continue;
+      const double x1 = op.x - spr->xorigin * op.xscale, y1 = op.y - spr->yorigin * op.yscale;
+      fills.push_back({i, whole_call, x1, y1, x1 + spr->width * op.xscale, y1 + spr->height * op.yscale, true, true,
+                       true});
+    } else if (op.what == K::rectangle && !op.flag) {
+      fills.push_back({i, whole_call, op.x, op.y, op.x2, op.y2, !c.additive && alpha_byte(op.alpha) == 255, true, false});
     } else if (op.what == K::rectangles) {
       for (std::uint32_t k = op.first; k < op.first + op.count; ++k) {
         const rectangle_fill& r = rects[k];
-        fills.push_back({i, k, r.x1, r.y1, r.x2, r.y2, !c.additive && alpha_byte(r.alpha) == 255, true});
+        fills.push_back({i, k, r.x1, r.y1, r.x2, r.y2, !c.additive && alpha_byte(r.alpha) == 255, true, false});
       }
     }
   }
   bool any_hidden = false;
   for (std::size_t i = 0; i < fills.size(); ++i) {
     covered_fill& f = fills[i];
+    if (f.cover_only) continue;
     box at = box_of(f.x1, f.y1, f.x2, f.y2);
     const draw_context& place = contexts[ops[f.op].context];
     bool cut_here = false;

@@ -102,13 +102,14 @@ struct target_transform {
   }
 };
 
-// A fill of a picture about to be drawn to the window, for hide_covered_fills: its call, the
+// A fill (or an opaque sprite) of a picture about to be drawn to the window, for hide_covered_fills: its call, the
 // rectangle of a many-rectangle call (all ones: a call of one rectangle), where it lies, and whether it hides what
 // lies under it.
 struct covered_fill {
   std::uint32_t op, part;
   double x1, y1, x2, y2;
   bool opaque, shows;
+  bool cover_only;  // a sprite: it hides what lies under it but is not itself cut
 };
 
 // What SDL merges consecutive calls by (texture, blend mode, colour) as batch_calls sees it, and
@@ -425,8 +426,11 @@ struct sprite_frame {
   SDL_Rect source{};
   int texture_w = 0, texture_h = 0;
   int scale = 1;
+  bool opaque = false;  // every pixel of the frame is fully opaque
 };
 bool sprite_frame_of(sprite_ref sprite, double frame, bool grey, sprite_frame& out);
+// Whether the frame is fully opaque in every set the window may draw it from; loads the sprite.
+bool sprite_frame_opaque(sprite_ref sprite, double frame);
 // The sprite set (1 or 2) a window at window_scale draws: 2 from the first text step above 1.
 int sprite_set_for(double window_scale);
 

@@ -36,6 +36,7 @@ struct sprite_textures {
   SDL_Texture* grey = nullptr;
   bool grey_failed = false;
   int frames_loaded = 0;  // frames the file really holds
+  std::vector<bool> opaque;  // each frame's pixels are all fully opaque
   int per_row = 1;
   int texture_w = 0, texture_h = 0;
 };
@@ -62,6 +63,7 @@ void drop_textures(sprite_textures& t) {
   if (t.texture) SDL_DestroyTexture(t.texture);
   if (t.grey) SDL_DestroyTexture(t.grey);
   t.texture = t.grey = nullptr;
+  t.opaque.clear();
   t.failed = t.grey_failed = false;
 }
 
@@ -106,6 +108,18 @@ SDL_Texture* upload(const sprite_asset& s, sprite_textures& set, bool grey) {
     debug_log_once("sprite-few-frames:" + path, "sprite '" + s.name + "': " + path + " holds " +
                                                     std::to_string(frames) + " of " +
                                                     std::to_string(s.frames) + " frames");
+  if (!grey) {
+    set.opaque.assign(frames, true);
+    for (int i = 0; i < frames; ++i)
+      for (int y = 0; y < fh && set.opaque[i]; ++y) {
+        const unsigned char* row = pixels + (std::size_t(y) * w + std::size_t(i) * fw) * 4;
+        for (int x = 0; x < fw; ++x)
+          if (row[std::size_t(x) * 4 + 3] != 255) {
+            set.opaque[i] = false;
+            break;
+          }
+      }
+  }
   if (grey) {
     for (std::size_t i = 0, n = std::size_t(w) * h * 4; i < n; i += 4) {
       auto y =
@@ -191,6 +205,17 @@ bool draws_sprite(const draw_op& op) {
   return op.asset && (op.what == draw_op::kind::sprite || op.what == draw_op::kind::strip);
 }
 
+// The frame drawn for `frame` (which wraps), among those the set's file holds.
+int frame_index(const sprite_asset& spr, const sprite_textures& set, double frame) {
+  double whole = std::floor(frame);
+  if (!std::isfinite(whole)) whole = 0;
+  long long n = spr.frames;
+  long long index = static_cast<long long>(std::fmod(whole, double(n)));
+  if (index < 0) index += n;
+  if (index >= set.frames_loaded) index = set.frames_loaded - 1;
+  return static_cast<int>(index);
+}
+
 }  // namespace
 
 void keep_sprites_of(kept_picture& picture) {
@@ -240,13 +265,7 @@ bool sprite_frame_of(sprite_ref spr, double frame, bool grey, sprite_frame& out)
     }
     if (set->grey) t = set->grey;
   }
-  double whole = std::floor(frame);
-  if (!std::isfinite(whole)) whole = 0;
-  long long n = spr->frames;
-  long long index = static_cast<long long>(std::fmod(whole, double(n)));
-  if (index < 0) index += n;
-  if (index >= set->frames_loaded) index = set->frames_loaded - 1;
-  int i = static_cast<int>(index);
+  const int i = frame_index(*spr, *set, frame);
   const int k = set->scale, fw = spr->width * k, fh = spr->height * k;
   out.texture = t;
   out.source = SDL_Rect{(i % set->per_row) * (fw + 2 * frame_border) + frame_border,
@@ -254,7 +273,16 @@ bool sprite_frame_of(sprite_ref spr, double frame, bool grey, sprite_frame& out)
   out.texture_w = set->texture_w;
   out.texture_h = set->texture_h;
   out.scale = k;
+  out.opaque = set->opaque[i];
   return true;
+}
+
+bool sprite_frame_opaque(sprite_ref spr, double frame) {
+  if (!spr || spr->placeholder || !state().renderer) return false;
+  sprite_pixels* p = pixels_of(spr);
+  if (!load(*spr, p->one) || !p->one.opaque[frame_index(*spr, p->one, frame)]) return false;
+  // The 2x set, while a window draws it, must be opaque there too.
+  return !p->twice.texture || p->twice.opaque[frame_index(*spr, p->twice, frame)];
 }
 
 void sprites_release() {
@@ -277,6 +305,13 @@ void sprites_release() {
 namespace {
 
 const SDL_Color placeholder_magenta{255, 0, 255, 255};
+
+// An opaque frame drawn whole onto the window comes out the same blended or not: unblended, its
+// pixels are written without reading what lies under them.
+SDL_BlendMode sprite_blend_mode(const sprite_frame& f, double alpha) {
+  if (f.opaque && !state().additive && alpha_byte(alpha) == 255 && window_is_target()) return SDL_BLENDMODE_NONE;
+  return blend_mode();
+}
 
 // The visible stand-in for a sprite that has no picture: a magenta box the size of its mask.
 void draw_placeholder(sprite_ref spr, const placement& at, double alpha) {
@@ -344,7 +379,7 @@ void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xs
   int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(f.texture, blend.r, blend.g, blend.b);
   SDL_SetTextureAlphaMod(f.texture, alpha_byte(alpha));
-  SDL_SetTextureBlendMode(f.texture, blend_mode());
+  SDL_SetTextureBlendMode(f.texture, sprite_blend_mode(f, alpha));
   // SDL turns clockwise.
   SDL_RenderCopyExF(state().renderer, f.texture, &f.source, &dst, -turn, &centre,
                     static_cast<SDL_RendererFlip>(flip));

@@ -901,7 +901,8 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
 
 // Drawn to a window, calls SDL can merge into one draw come together (a block's column fill and
 // its sprite alternate, as do the water's caps and columns), but no call moves past one it
-// overlaps: the window shows the composed picture's pixels, in fewer runs of alike calls.
+// overlaps; a fill under an opaque sprite is cut back. The window shows the composed picture's
+// pixels, in fewer runs of alike calls.
 TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
   save_folder folder;
   const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
@@ -931,6 +932,9 @@ TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
     draw_rectangle(x - 36, 464, x + 36, 1200, c_white, 1);
     draw_sprite_ext(block, i % 5, x, 500, 1, 1, 0, c_white, 1);
   }
+  // Seen through, this block's sprite hides nothing of its column.
+  draw_rectangle(640, 464, 712, 1200, c_white, 1);
+  draw_sprite_ext(block, 0, 676, 500, 1, 1, 0, c_white, 0.6);
   // Over two columns, then under a fill like the columns': neither may pass the other.
   draw_sprite_ext(spark, 0, 172, 620, 2, 2, 0, green, 0.6);
   draw_rectangle(150, 600, 190, 640, c_white, 1);
@@ -951,6 +955,14 @@ TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
   };
   const auto& s = draw_detail::state();
   EXPECT_LT(runs(s.blended), runs(s.deferred) - 10) << "the blocks' fills and sprites were drawn in runs";
+  // An opaque sprite hides the top of its column, which is cut back to its lower edge.
+  int columns = 0;
+  for (const auto& op : s.blended)
+    if (op.what == draw_detail::draw_op::kind::rectangle && op.x2 - op.x == 72) {
+      EXPECT_EQ(op.y, op.x < 640 ? 536 : 464) << "the column at " << op.x;
+      ++columns;
+    }
+  EXPECT_EQ(columns, 9);
   picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
   ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
   picture composed;
