@@ -429,7 +429,8 @@ struct sprite_frame {
   bool opaque = false;  // every pixel of the frame is fully opaque
 };
 bool sprite_frame_of(sprite_ref sprite, double frame, bool grey, sprite_frame& out);
-// Whether the frame is fully opaque in every set the window may draw it from; loads the sprite.
+// Whether the frame is fully opaque in every set the window may draw it from; false for a sprite
+// not drawn yet, which it does not load.
 bool sprite_frame_opaque(sprite_ref sprite, double frame);
 // The sprite set (1 or 2) a window at window_scale draws: 2 from the first text step above 1.
 int sprite_set_for(double window_scale);

@@ -279,8 +279,9 @@ bool sprite_frame_of(sprite_ref spr, double frame, bool grey, sprite_frame& out)
 
 bool sprite_frame_opaque(sprite_ref spr, double frame) {
   if (!spr || spr->placeholder || !state().renderer) return false;
+  // Only a picture already loaded: loading one here could wait for a picture still being saved.
   sprite_pixels* p = pixels_of(spr);
-  if (!load(*spr, p->one) || !p->one.opaque[frame_index(*spr, p->one, frame)]) return false;
+  if (!p->one.texture || !p->one.opaque[frame_index(*spr, p->one, frame)]) return false;
   // The 2x set, while a window draws it, must be opaque there too.
   return !p->twice.texture || p->twice.opaque[frame_index(*spr, p->twice, frame)];
 }

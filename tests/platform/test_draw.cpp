@@ -943,6 +943,7 @@ TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
   draw_rectangle(20, 20, 300, 60, blue, 0.5);
   draw_end_frame();
   draw_present(1);
+  draw_present(1);  // the second refresh knows the sprites' pictures, loaded by the first
 
   // Runs of calls SDL could merge: the same kind, sprite and colour one after the other.
   auto runs = [](const std::vector<draw_detail::draw_op>& ops) {
