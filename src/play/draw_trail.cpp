@@ -10,7 +10,7 @@
 
 namespace zb {
 
-std::vector<strip_vertex> draw_trail(trail_history& rows, const instance& self, double length,
+std::span<const strip_vertex> draw_trail(trail_history& rows, const instance& self, double length,
                                      double width, rgb color, sprite_ref texture, double slim,
                                      double alpha) {
   // Row 0 is the newest point; the previous call's shift left a copy of its point here.
@@ -23,8 +23,9 @@ std::vector<strip_vertex> draw_trail(trail_history& rows, const instance& self, 
 
   const std::size_t len = length > 0 ? static_cast<std::size_t>(length) : 0;
   const std::size_t m = std::min(rows.size() - 1, len);
-  std::vector<strip_vertex> strip;
-  strip.reserve(2 * m);
+  // Reused from call to call: a steady frame draws its trails without allocating.
+  thread_local std::vector<strip_vertex> strip;
+  strip.clear();
   double dir = 0;
   for (std::size_t i = 0; i < m; ++i) {
     const trail_point& p = rows[i];

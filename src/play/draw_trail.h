@@ -2,6 +2,7 @@
 // themselves. Each instance keeps its own history of drawn positions; positions are recorded
 // only when the trail is drawn, so skipped frames leave longer gaps.
 #pragma once
+#include <span>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -18,8 +19,8 @@ using trail_history = std::vector<trail_point>;
 
 // Records the caller's position and draws the trail over its last `length` positions as a
 // triangle strip. texture may be null; slim 0 keeps the width, 1 narrows it to a point.
-// Returns the vertices drawn (none on the first two calls).
-std::vector<strip_vertex> draw_trail(trail_history& history, const instance& self, double length,
+// Returns the vertices drawn (none on the first two calls), good until the next call.
+std::span<const strip_vertex> draw_trail(trail_history& history, const instance& self, double length,
                                      double width, rgb color, sprite_ref texture, double slim,
                                      double alpha);
 
