@@ -32,7 +32,7 @@ void bind_target(double& offset_x, double& offset_y) {
   SDL_Texture* target = nullptr;
   s.xf = target_transform{};
   if (!s.surface_stack.empty()) {
-    target = surface_texture(s.surface_stack.back());
+    target = surface_target_texture(s.surface_stack.back());
   } else if (to_window()) {
     target = nullptr;
     if (!s.in_gui) {

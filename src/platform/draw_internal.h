@@ -436,6 +436,8 @@ bool sprite_frame_opaque(sprite_ref sprite, double frame);
 int sprite_set_for(double window_scale);
 
 SDL_Texture* surface_texture(int surface);  // nullptr when the surface does not exist
+// The texture to draw into it: a picture of the screen it held is in the texture from then on.
+SDL_Texture* surface_target_texture(int surface);
 void surfaces_release();                    // at shutdown; the surfaces keep their ids and sizes
 void sprites_release();
 void fonts_release();

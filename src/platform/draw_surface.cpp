@@ -3,6 +3,7 @@
 //
 // A surface exists with its size even when nothing renders (headless logic tests); its texture is
 // made, cleared to transparent, when a renderer first needs it.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/draw.h"
@@ -30,7 +31,57 @@ surface_slot* slot_of(int surface) {
   return &slots[surface];
 }
 
+// A surface that holds the screen's picture and is drawn into no longer holds only that picture:
+// its texture takes the picture, and saves read the texture from then on.
+void drawn_over(int surface) {
+  surface_slot* s = slot_of(surface);
+  if (!s || !s->picture) return;
+  surface_texture(surface);
+  s->picture.reset();
+}
+
+// A picture of the screen drawn unchanged, at a whole pixel, into a surface nothing was drawn into
+// yet (the share card's square cut from the death's picture) is cut from its pixels: drawing it
+// through the renderer and reading the result back cost that frame a refresh.
+bool cut_into_fresh_target(int surface, double x, double y, double xscale, double yscale, double angle,
+                           rgb blend, double alpha) {
+  const auto& stack = state().surface_stack;
+  if (stack.empty()) return false;
+  surface_slot* from = slot_of(surface);
+  surface_slot* to = slot_of(stack.back());
+  if (!from || !to || !from->picture || to->texture || to->picture) return false;
+  if (xscale != 1 || yscale != 1 || angle != 0 || alpha != 1 || blend != c_white || state().additive) return false;
+  if (std::floor(x) != x || std::floor(y) != y || std::abs(x) > 8192 || std::abs(y) > 8192) return false;
+  if (!picture_drawn(*from->picture) || !from->picture->argb()) return false;
+  const kept_picture& src = *from->picture;
+  auto cut = std::make_shared<kept_picture>();
+  cut->width = cut->surface_w = to->width;
+  cut->height = cut->surface_h = to->height;
+  cut->pixels.assign(std::size_t(to->width) * to->height * 4, 0);
+  // Blended by SDL's own blitter, as the software renderer draws it: the cut is the picture a
+  // headless run draws, whatever renderer the window has.
+  SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(src.pixels.data()), src.pixels_w(),
+                                                       src.pixels_h(), 32, src.pixels_w() * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(cut->pixels.data(), to->width, to->height, 32, to->width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect place{static_cast<int>(x), static_cast<int>(y), src.pixels_w(), src.pixels_h()};
+  const bool blitted = in && out && SDL_SetSurfaceBlendMode(in, SDL_BLENDMODE_BLEND) == 0 &&
+                       SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE) == 0 && SDL_BlitSurface(in, nullptr, out, &place) == 0;
+  SDL_FreeSurface(in);
+  SDL_FreeSurface(out);
+  if (!blitted) return false;
+  cut->ready = cut->ok = true;
+  to->picture = std::move(cut);
+  to->uploaded = false;
+  return true;
+}
+
 }  // namespace
+
+SDL_Texture* surface_target_texture(int surface) {
+  drawn_over(surface);
+  return surface_texture(surface);
+}
 
 SDL_Texture* surface_texture(int surface) {
   surface_slot* s = slot_of(surface);
@@ -103,11 +154,7 @@ void surface_set_target(int surface) {
                                                  " does not exist; drawing stays where it was");
     return;
   }
-  if (s->picture) {
-    // Drawn over, it no longer holds only the picture.
-    surface_texture(surface);
-    s->picture.reset();
-  }
+  drawn_over(surface);
   state().surface_stack.push_back(surface);
 }
 
@@ -169,6 +216,7 @@ void draw_surface_ext(int surface, double x, double y, double xscale, double ysc
     debug_log_once("surface-onto-itself", "draw_surface_ext: a surface cannot be drawn onto itself");
     return;
   }
+  if (cut_into_fresh_target(surface, x, y, xscale, yscale, angle, blend, alpha)) return;
   SDL_Texture* t = surface_texture(surface);
   if (!t) return;
   surface_slot& s = *slot_of(surface);

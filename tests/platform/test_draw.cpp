@@ -804,7 +804,7 @@ TEST(draw_direct, the_screen_the_game_reads_is_drawn_off_the_frame_as_headless_d
     draw_end_frame();
   };
   // Each run saves the screen and a copy of it on a surface, and a second surface drawn from that
-  // copy at once.
+  // copy at once (in a window, cut from the copy's pixels).
   const auto capture = [&](bool direct, const std::string& run) {
     std::string error;
     EXPECT_TRUE(draw_init(draw_config{.headless = true, .direct = direct}, &error)) << error;
@@ -817,6 +817,7 @@ TEST(draw_direct, the_screen_the_game_reads_is_drawn_off_the_frame_as_headless_d
     }
     surface_set_target(cut);
     draw_surface_ext(copy, -500, -250, 1, 1, 0, c_white, 1);
+    draw_rectangle(290, 190, 300, 200, magenta, 1);  // drawn over at once, it holds both
     surface_reset_target();
     EXPECT_TRUE(surface_save_png(cut, folder / (run + "cut.png"), 0, 0, 300, 200));
     EXPECT_TRUE(surface_save_png(copy, folder / (run + "copy.png"), 0, 0, 1280, 720, true));
