@@ -690,17 +690,38 @@ void draw_detail::draw_rectangle_parts(std::span<const rectangle_fill> rects) {
   s.drawing_parts = false;
 }
 
-void draw_rectangles(std::span<const rectangle_fill> rects) {
-  if (rects.empty()) return;
+namespace {
+// Where an unkept call's rectangles are made, and whether the call under way is kept.
+std::vector<rectangle_fill> unkept_rects;
+bool rects_kept = false;
+}  // namespace
+
+std::span<rectangle_fill> draw_rectangles_begin(std::size_t count) {
+  rects_kept = false;
+  if (count == 0) return {};
   if (draw_op* op = keep(draw_op::kind::rectangles)) {
     std::vector<rectangle_fill>& pool = state().deferred_rects;
     op->first = static_cast<std::uint32_t>(pool.size());
-    op->count = static_cast<std::uint32_t>(rects.size());
-    pool.insert(pool.end(), rects.begin(), rects.end());
-    if (!draws_now()) return;
+    op->count = static_cast<std::uint32_t>(count);
+    pool.resize(pool.size() + count);
+    rects_kept = true;
+    return {pool.data() + op->first, count};
   }
+  unkept_rects.resize(count);
+  return unkept_rects;
+}
+
+void draw_rectangles_end(std::span<const rectangle_fill> rects) {
+  if (rects.empty()) return;
+  if (rects_kept && !draws_now()) return;
   if (!live()) return;
   draw_rectangle_parts(rects);
+}
+
+void draw_rectangles(std::span<const rectangle_fill> rects) {
+  draw_rectangles_made(rects.size(), [&](std::span<rectangle_fill> room) {
+    std::copy(rects.begin(), rects.end(), room.begin());
+  });
 }
 
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha) {

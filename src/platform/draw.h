@@ -103,6 +103,16 @@ struct rectangle_fill {
   double alpha;
 };
 void draw_rectangles(std::span<const rectangle_fill> rects);
+// The same call with its rectangles made where the frame keeps them rather than built aside and
+// copied in: `fill` gets room for `count` of them, must fill it all and draw nothing meanwhile.
+std::span<rectangle_fill> draw_rectangles_begin(std::size_t count);
+void draw_rectangles_end(std::span<const rectangle_fill> rects);
+template <class F>
+void draw_rectangles_made(std::size_t count, F&& fill) {
+  const std::span<rectangle_fill> room = draw_rectangles_begin(count);
+  fill(room);
+  draw_rectangles_end(room);
+}
 
 struct strip_vertex {
   double x, y;

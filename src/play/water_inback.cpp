@@ -1,6 +1,6 @@
 #include "play/water_inback.h"
 
-#include <array>
+#include <span>
 
 #include "core/game_state.h"
 
@@ -56,21 +56,21 @@ void water_inback::on_step() {
 void water_inback::on_draw() {
   const water_look look = look_of(static_cast<int>(state().game_env));
   const double y2 = y_water_base + room_height();
-  // Each column a white cap over its water, all in one call.
-  constexpr int first = -10, last = 43;
-  std::array<rectangle_fill, 2 * (last - first + 1)> parts;
-  std::size_t n = 0;
-  for (int i = first; i <= last; ++i) {
-    const int m = i % 3;  // C++ keeps the sign of i, which gives the stepped pattern
-    const double y1 = y_water_base + m * y_water;
-    const double left = x_start + 32.0 * i;
-    parts[n++] = {left, y1 - 3, left + 32, y1, c_white, 1};
-    parts[n++] = {left + 1, y1, left + 32, y2, look.color, look.alpha};
-  }
   // Back at 0 the pattern looks as it did at 96: between the two steps it stands still rather
   // than sliding all the way back.
   if (x_start == 0) draw_jump();
-  draw_rectangles(parts);
+  // Each column a white cap over its water, all in one call.
+  constexpr int first = -10, last = 43;
+  draw_rectangles_made(2 * (last - first + 1), [&](std::span<rectangle_fill> parts) {
+    std::size_t n = 0;
+    for (int i = first; i <= last; ++i) {
+      const int m = i % 3;  // C++ keeps the sign of i, which gives the stepped pattern
+      const double y1 = y_water_base + m * y_water;
+      const double left = x_start + 32.0 * i;
+      parts[n++] = {left, y1 - 3, left + 32, y1, c_white, 1};
+      parts[n++] = {left + 1, y1, left + 32, y2, look.color, look.alpha};
+    }
+  });
 }
 
 }  // namespace zb
