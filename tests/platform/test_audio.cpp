@@ -23,6 +23,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/save_folder.h"
+#include "support/scoped_env.h"
 
 namespace zb {
 namespace {
@@ -363,24 +364,7 @@ TEST(audio_files, a_streamed_loop_mixes_like_the_whole_sound) {
   EXPECT_GT(*std::max_element(x.begin(), x.end()), 0.3f) << "it sounds";
 }
 
-// Points SDL at a variable for one scope and puts the previous value back.
-class scoped_env {
- public:
-  scoped_env(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~scoped_env() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::scoped_env;
 
 // Plays the tone looped at pitch 2 and the given gain through the disk driver and returns the
 // left channel of what the device wrote.

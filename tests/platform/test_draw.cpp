@@ -386,6 +386,26 @@ bool open_dummy_window(std::string& error, bool interpolate = false) {
   return opened;
 }
 
+// The dummy window at the picture's own size, drawing to itself, so that it shows the composed
+// picture pixel for pixel; false, with SDL's reason, where none opens.
+bool open_picture_sized_window(std::string& error) {
+  if (!open_dummy_window(error, true)) return false;
+  SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
+  SDL_PumpEvents();
+  SDL_SetRenderTarget(draw_detail::state().renderer, nullptr);
+  gpu_set_blendmode_add(false);
+  return true;
+}
+
+// What a 1280 x 720 window shows.
+picture read_window() {
+  picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
+  EXPECT_EQ(SDL_RenderReadPixels(draw_detail::state().renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(),
+                                 1280 * 4),
+            0);
+  return shown;
+}
+
 // The composed picture the game reads of its screen, saved and read back.
 void read_composed(const std::filesystem::path& folder, picture& composed) {
   const auto file = folder / "composed.png";
@@ -415,6 +435,14 @@ long pixels_differing(const picture& shown, int top, const picture& composed, in
       if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > tolerance) ++differing;
     }
   return differing;
+}
+
+// The window shows the composed picture the game reads, pixel for pixel.
+void expect_window_shows_composed(const std::filesystem::path& folder) {
+  const picture shown = read_window();
+  picture composed;
+  ASSERT_NO_FATAL_FAILURE(read_composed(folder, composed));
+  EXPECT_EQ(pixels_differing(shown, 0, composed, 0), 0);
 }
 
 // In the same place and size: the box on the window is the composed picture's times the scale.
@@ -650,11 +678,8 @@ TEST(draw_direct, a_frame_drawn_straight_to_the_window_matches_the_composed_pict
   ASSERT_TRUE(draw_init(draw_config{.headless = true, .direct = true}, &error)) << error;
   gpu_set_blendmode_add(false);
   auto window_picture = [] {
-    SDL_Renderer* r = draw_detail::state().renderer;
-    picture p{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
-    SDL_SetRenderTarget(r, nullptr);
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), 1280 * 4), 0);
-    return p;
+    SDL_SetRenderTarget(draw_detail::state().renderer, nullptr);
+    return read_window();
   };
   struct view_case {
     const char* name;
@@ -858,13 +883,7 @@ TEST(draw_direct, the_screen_the_game_reads_is_drawn_off_the_frame_as_headless_d
 TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
   save_folder folder;
   std::string error;
-  const bool opened = open_dummy_window(error, true);
-  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
-  SDL_Renderer* r = draw_detail::state().renderer;
-  SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
-  SDL_PumpEvents();
-  SDL_SetRenderTarget(r, nullptr);
-  gpu_set_blendmode_add(false);
+  if (!open_picture_sized_window(error)) GTEST_SKIP() << "no dummy window: " << error;
 
   draw_begin_frame(true);
   draw_set_view(30, 0, 0);
@@ -892,11 +911,7 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
     if (op.what == draw_detail::draw_op::kind::rectangles) fills += op.count;
     else if (op.what == draw_detail::draw_op::kind::rectangle) ++fills;
   EXPECT_LT(fills, water.size() + 7) << "covered rectangles were left out";
-  picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
-  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
-  picture composed;
-  ASSERT_NO_FATAL_FAILURE(read_composed(folder.path(), composed));
-  EXPECT_EQ(pixels_differing(shown, 0, composed, 0), 0);
+  expect_window_shows_composed(folder.path());
   draw_shutdown();
 }
 
@@ -909,13 +924,7 @@ TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
   const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
   ASSERT_TRUE(assets_load(assets_dir));
   std::string error;
-  const bool opened = open_dummy_window(error, true);
-  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
-  SDL_Renderer* r = draw_detail::state().renderer;
-  SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
-  SDL_PumpEvents();
-  SDL_SetRenderTarget(r, nullptr);
-  gpu_set_blendmode_add(false);
+  if (!open_picture_sized_window(error)) GTEST_SKIP() << "no dummy window: " << error;
   const sprite_ref block = sprite("spr_block_tiles"), spark = sprite("spr_player_mask");
 
   draw_begin_frame(true);
@@ -965,11 +974,7 @@ TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
       ++columns;
     }
   EXPECT_EQ(columns, 9);
-  picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
-  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
-  picture composed;
-  ASSERT_NO_FATAL_FAILURE(read_composed(folder.path(), composed));
-  EXPECT_EQ(pixels_differing(shown, 0, composed, 0), 0);
+  expect_window_shows_composed(folder.path());
   draw_shutdown();
 }
 
@@ -979,18 +984,7 @@ TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
 TEST(draw_window, a_saved_screen_shown_at_once_is_the_picture_before_without_waiting) {
   save_folder folder;
   std::string error;
-  const bool opened = open_dummy_window(error, true);
-  if (!opened) GTEST_SKIP() << "no dummy window: " << error;
-  SDL_Renderer* r = draw_detail::state().renderer;
-  SDL_SetWindowSize(draw_detail::state().window, 1280, 720);
-  SDL_PumpEvents();
-  SDL_SetRenderTarget(r, nullptr);
-  gpu_set_blendmode_add(false);
-  const auto read_window = [r] {
-    picture shown{1280, 720, std::vector<std::uint8_t>(1280 * 720 * 4)};
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shown.rgba.data(), 1280 * 4), 0);
-    return shown;
-  };
+  if (!open_picture_sized_window(error)) GTEST_SKIP() << "no dummy window: " << error;
 
   draw_begin_frame(true);
   draw_set_view(30, 10, 12);  // turned, as play tilts it

@@ -17,6 +17,7 @@
 #include "platform/app.h"
 #include "platform/runtime.h"
 #include "platform/save_folder.h"
+#include "support/scoped_env.h"
 
 namespace zb {
 namespace {
@@ -895,22 +896,7 @@ namespace {
 
 // A replay in a window plays the recording alone: what the window receives meanwhile (here a key
 // pushed into SDL's queue) is left out, while a session of its own takes it.
-// Sets an environment variable for the scope, and puts back what was there.
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~scoped_env() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::scoped_env;
 
 TEST(session_input, a_replay_in_a_window_leaves_live_input_out) {
   const scoped_env video("SDL_VIDEODRIVER", "dummy"), audio("SDL_AUDIODRIVER", "dummy");

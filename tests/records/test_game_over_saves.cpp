@@ -32,6 +32,7 @@
 #include "records/local_data.h"
 #include "records/local_data_ctrl.h"
 #include "support/records_file.h"
+#include "support/scoped_env.h"
 
 extern char** environ;
 
@@ -48,21 +49,7 @@ constexpr const char* dies = "60 key_down left\n75 key_up left\n";
 constexpr std::int64_t death_frame = 501;
 constexpr const char* slow_disk_ms = "150";
 
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~scoped_env() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::scoped_env;
 
 fs::path settings_in(const fs::path& dir) { return dir / "zogbim_data.json"; }
 fs::path records_in(const fs::path& dir) { return dir / "zogbim_local_data.ini"; }
