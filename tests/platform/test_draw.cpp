@@ -878,6 +878,18 @@ TEST(draw_direct, the_screen_the_game_reads_is_drawn_off_the_frame_as_headless_d
   EXPECT_PIXEL(again, 460, 340, read_png(folder / "direct-screen.png").at(460, 340));
 }
 
+// A water's edge as the game draws it: a column's opaque cap over its translucent body, from the
+// top down to the picture's bottom, one column every `spacing` pixels.
+std::vector<rectangle_fill> water_edge(int columns, double spacing, double top) {
+  std::vector<rectangle_fill> water;
+  for (int i = 0; i < columns; ++i) {
+    const double x = spacing * i;
+    water.push_back({x, top, x + 32, top + 3, c_white, 1});
+    water.push_back({x + 1, top + 3, x + 32, 720, red, 0.4});
+  }
+  return water;
+}
+
 // Drawn between steps in a window, a fill that later opaque fills of its layer cover is left out or
 // cut back to what shows: the window still shows the composed picture's pixels, with fewer fills.
 TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
@@ -888,13 +900,7 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
   draw_begin_frame(true);
   draw_set_view(30, 0, 0);
   draw_rectangle(0, 0, 1310, 720, rgb{20, 40, 90}, 1);
-  // A water's edge: opaque caps over translucent columns.
-  std::vector<rectangle_fill> water;
-  for (int i = 0; i < 16; ++i) {
-    const double x = 40.0 * i;
-    water.push_back({x, 400, x + 32, 403, c_white, 1});
-    water.push_back({x + 1, 403, x + 32, 720, red, 0.4});
-  }
+  const std::vector<rectangle_fill> water = water_edge(16, 40, 400);
   draw_rectangles(water);
   draw_rectangle(100, 300, 260, 720, c_white, 1);  // hides columns whole, cuts those at its sides
   draw_rectangle(300, 600, 420, 720, green, 1);    // cuts the columns it spans from below
@@ -930,12 +936,7 @@ TEST(draw_window, alike_calls_are_drawn_together_without_changing_the_picture) {
   draw_begin_frame(true);
   draw_set_view(30, 0, 0);
   draw_rectangle(0, 0, 1310, 720, rgb{20, 40, 90}, 1);
-  std::vector<rectangle_fill> water;
-  for (int i = 0; i < 20; ++i) {
-    const double x = 32.0 * i;
-    water.push_back({x, 550, x + 32, 553, c_white, 1});
-    water.push_back({x + 1, 553, x + 32, 720, red, 0.4});
-  }
+  const std::vector<rectangle_fill> water = water_edge(20, 32, 550);
   draw_rectangles(water);
   for (int i = 0; i < 8; ++i) {
     const double x = 100 + 72.0 * i;
