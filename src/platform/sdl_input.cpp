@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <optional>
 #include <string>
 
@@ -17,14 +18,42 @@
 
 namespace zb {
 
+#if defined(SIGHUP) && !defined(__EMSCRIPTEN__)
+namespace {
+// A closed terminal or an ended login hangs the game up. SDL turns SIGTERM and SIGINT into the
+// quit a closed window sends, whose end writes every pending save; a hang-up is sent the same way
+// rather than ending the program with the last game's saves still in memory.
+void on_hang_up(int) { std::raise(SIGTERM); }
+
+void hang_up_as_quit(bool on) {
+  struct sigaction action {};
+  sigaction(SIGHUP, nullptr, &action);
+  const bool ours = action.sa_handler == on_hang_up;
+  if (on == ours || (on && action.sa_handler != SIG_DFL)) return;  // kept: someone else's choice
+  action.sa_handler = on ? on_hang_up : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGHUP, &action, nullptr);
+}
+}  // namespace
+#else
+namespace {
+void hang_up_as_quit(bool) {}
+}  // namespace
+#endif
+
 sdl_input::~sdl_input() {
   if (pad_) SDL_GameControllerClose(pad_);
   if (devices_) SDL_QuitSubSystem(devices_);
-  if (opened_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  if (opened_) {
+    hang_up_as_quit(false);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
 }
 
 bool sdl_input::open() {
   opened_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  if (opened_) hang_up_as_quit(true);
   return opened_;
 }
 

@@ -172,8 +172,8 @@ TEST(game_over_saves, a_save_that_fails_is_told_once_and_keeps_its_file_and_the_
 }
 
 // The program itself in a window (SDL's dummy video driver), told to stop by a signal while its
-// game over's saves are pending: SDL turns the signal into the quit a closed window sends, and
-// the program still writes them all before it exits, with status 0.
+// game over's saves are pending: SDL turns the signal (a hang-up through SIGTERM) into the quit a
+// closed window sends, and the program still writes them all before it exits, with status 0.
 TEST(game_over_saves, all_reach_the_disk_when_the_program_is_stopped_by_a_signal) {
   struct run {
     const char* name;
@@ -181,7 +181,7 @@ TEST(game_over_saves, all_reach_the_disk_when_the_program_is_stopped_by_a_signal
     save_folder dir;
     pid_t pid = -1;
   };
-  run runs[] = {{"SIGTERM", SIGTERM, {}}, {"SIGINT", SIGINT, {}}};
+  run runs[] = {{"SIGTERM", SIGTERM, {}}, {"SIGINT", SIGINT, {}}, {"SIGHUP", SIGHUP, {}}};
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e) {
     const std::string_view v(*e);
@@ -195,7 +195,7 @@ TEST(game_over_saves, all_reach_the_disk_when_the_program_is_stopped_by_a_signal
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  // Both at once: each plays ten seconds of game time before its death.
+  // All at once: each plays ten seconds of game time before its death.
   for (run& r : runs) {
     write_bytes(r.dir / "dies.txt", dies);
     const std::string args[] = {ZB_EXE, "--seed", "1", "--start-room", "ro_game", "--input",
