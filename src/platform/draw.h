@@ -98,6 +98,11 @@ void draw_line_width(double x1, double y1, double x2, double y2, double width, r
 // Many filled rectangles drawn in order, each as draw_rectangle draws it: the same picture, kept
 // as one call (a pattern of columns, drawn every step).
 struct rectangle_fill {
+  // Left unset when made empty: a frame's pool grows by a call's count of them just before the
+  // call writes them all, every step.
+  rectangle_fill() noexcept {}
+  constexpr rectangle_fill(double x1_, double y1_, double x2_, double y2_, rgb color_, double alpha_) noexcept
+      : x1(x1_), y1(y1_), x2(x2_), y2(y2_), color(color_), alpha(alpha_) {}
   double x1, y1, x2, y2;
   rgb color;
   double alpha;

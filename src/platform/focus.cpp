@@ -58,8 +58,7 @@ void focus_nav::candidates(world& w, std::vector<instance*>& list) const {
   const bbox seen{v.x, v.y, v.x + v.width, v.y + v.height};
   list.clear();
   bool alone = false;
-  w.each<instance>([&](instance& i) {
-    if (i.focus == focus_role::none) return;
+  w.each_focusable([&](instance& i) {
     const bbox b = i.focus_bounds();
     if (!world::overlaps(b, seen)) return;  // scaled to nothing, or not on the screen yet
     if (i.focus == focus_role::alone && !alone) {

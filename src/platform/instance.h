@@ -198,7 +198,9 @@ class instance {
   // Left active when everything else is deactivated (the pause): controls that stand outside
   // the game, like those of a watched replay.
   bool outside_game = false;
-  focus_role focus = focus_role::none;  // whether the keyboard and pad focus can land on it
+  // Whether the keyboard and pad focus can land on it; set in on_create, where the world reads it
+  // to list the instances the focus looks at.
+  focus_role focus = focus_role::none;
 
  private:
   std::vector<tween*> tweens_;  // running tweens; members of the instance itself

@@ -274,6 +274,7 @@ void world::end_frame() {
     pre_draw_order_.clear();
     gui_order_.clear();
     for (auto& list : handling_) list.clear();
+    focusable_.clear();
     instances_.clear();
     ++population_version_;
     by_id_.clear();
@@ -289,6 +290,7 @@ void world::end_frame() {
     ++population_version_;
     std::erase_if(draw_sort_, [](const draw_key& k) { return !k.inst->alive(); });
     for (auto& list : handling_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
+    std::erase_if(focusable_, [](const instance* p) { return !p->alive(); });
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
       if (p->alive()) return false;
       by_id_.erase(p->id);
@@ -312,6 +314,7 @@ void world::change_room(int index) {
   ++population_version_;
   std::erase_if(draw_sort_, [&](const draw_key& k) { return !stays(k.inst); });
   for (auto& list : handling_) std::erase_if(list, stays_not);
+  std::erase_if(focusable_, stays_not);
   std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
     if (stays(p.get())) return false;
     by_id_.erase(p->id);

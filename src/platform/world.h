@@ -93,6 +93,7 @@ class world {
     T& inst = *owned;
     adopt(std::move(owned), x, y);
     inst.on_create();
+    if (inst.focus != focus_role::none) focusable_.push_back(&inst);
     return inst;
   }
   void destroy(instance& inst);
@@ -115,6 +116,13 @@ class world {
       if (p->active()) fn(static_cast<T&>(*p));
     }
     --looping_;
+  }
+  // The active instances that take the focus, as each<instance> visits them but for the others.
+  template <class F>
+  void each_focusable(F&& fn) {
+    const std::size_t n = focusable_.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (instance* p = focusable_[i]; p->active()) fn(*p);
   }
   template <class T>
   int count() const {
@@ -221,6 +229,9 @@ class world {
   std::vector<instance*> draw_order_;
   std::vector<instance*> pre_draw_order_, gui_order_;  // those of draw_order_ with the handler
   std::vector<instance*> handling_[std::size(listed_events)];
+  // The live instances whose on_create gave them a focus role: the game's rooms hold none, and
+  // the focus then looks at nothing rather than at every instance every step.
+  std::vector<instance*> focusable_;
   struct draw_key {
     std::int64_t depth, order;
     instance* inst;
