@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace zb {
 
-std::string number_to_text(double value) {
+namespace {
+
+std::string format(double value) {
   // Scores are whole and non-negative; anything else is shown by its whole part, sign kept.
   const bool negative = value < 0;
   const double whole = std::isfinite(value) ? std::floor(std::fabs(value)) : 0;
@@ -30,6 +33,19 @@ std::string number_to_text(double value) {
     out.push_back(buffer[i]);
   }
   return out;
+}
+
+}  // namespace
+
+std::string number_to_text(double value) {
+  // The score is shown every step and changes now and then: its text is kept until it does.
+  thread_local double last = 0;
+  thread_local std::string text = format(0);
+  if (std::memcmp(&value, &last, sizeof value) != 0) {
+    last = value;
+    text = format(value);
+  }
+  return text;
 }
 
 }  // namespace zb

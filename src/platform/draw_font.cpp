@@ -12,6 +12,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -412,17 +413,51 @@ void draw_set_font(font_ref font) { current_font = font; }
 void draw_set_halign(halign h) { current_h = h; }
 void draw_set_valign(valign v) { current_v = v; }
 
-double string_width(std::string_view text) {
+namespace {
+
+struct text_size {
+  double width, height;
+};
+
+text_size measure_now(std::string_view text) {
   baked_font* b = baked_of(current_font);
   double widest = 0;
   const text_lines& lines = layout_lines(text);
   for (std::size_t n = 0; n < lines.size(); ++n) widest = std::max(widest, line_width(b, lines.line(n)));
-  return widest;
+  return {widest, static_cast<double>(lines.size()) * line_height(b)};
 }
 
-double string_height(std::string_view text) {
-  return static_cast<double>(layout_lines(text).size()) * line_height(baked_of(current_font));
+// The last few texts measured, by font and its revision: screens measure the same texts (the
+// score, a count) every step, and they change far less often than that.
+struct measured_text {
+  font_ref font = nullptr;
+  int revision = -1;  // none yet
+  std::string text;
+  text_size size{};
+};
+
+text_size measure(std::string_view text) {
+  // The worker's fonts come and go with what the frame loop made ready for it: measured afresh.
+  if (state().worker) return measure_now(text);
+  thread_local std::array<measured_text, 8> kept;
+  thread_local std::size_t next = 0;
+  const int revision = current_font ? current_font->revision : 0;
+  for (const measured_text& m : kept)
+    if (m.revision == revision && m.font == current_font && m.text == text) return m.size;
+  measured_text& m = kept[next];
+  next = (next + 1) % kept.size();
+  m.size = measure_now(text);
+  m.font = current_font;
+  m.revision = revision;
+  m.text.assign(text);
+  return m.size;
 }
+
+}  // namespace
+
+double string_width(std::string_view text) { return measure(text).width; }
+
+double string_height(std::string_view text) { return measure(text).height; }
 
 void draw_text(double x, double y, std::string_view text, rgb color, double alpha) {
   draw_text_transformed(x, y, text, 1, 1, 0, color, alpha);
