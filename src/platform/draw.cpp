@@ -58,29 +58,10 @@ void bind_target(double& offset_x, double& offset_y) {
   if (SDL_GetRenderTarget(s.renderer) != target) SDL_SetRenderTarget(s.renderer, target);
 }
 
-// Out of keep's way: the state changes a few times a frame, calls are kept a hundred times.
-[[gnu::noinline]] void keep_context() {
+void keep_context() {
   draw_state& s = state();
   s.deferred_contexts.push_back({s.view_x, s.view_y, s.view_angle, s.in_gui, s.additive});
   s.context_stale = false;
-}
-
-draw_op* keep(draw_op::kind what) {
-  draw_state& s = state();
-  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || s.presenting || s.drawing_parts ||
-      !s.surface_stack.empty())
-    return nullptr;
-  // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
-  static constexpr draw_op blank{};
-  if (s.context_stale) keep_context();
-  draw_op& op = s.deferred.emplace_back(blank);
-  op.what = what;
-  op.context = static_cast<std::uint32_t>(s.deferred_contexts.size() - 1);
-  op.issuer = s.issuer;
-  op.handler = s.issuer_handler;
-  op.nth = s.issuer_calls++;
-  op.jumped = s.issuer_jumped;
-  return &op;
 }
 
 void compose();
@@ -628,12 +609,23 @@ void draw_clear(rgb color) {
   }
 }
 
+namespace {
+void draw_rectangle_now(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline);
+}  // namespace
+
 void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline) {
   if (draw_op* op = keep(draw_op::kind::rectangle)) {
     op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2;
     op->color = color, op->alpha = alpha, op->flag = outline;
     if (!draws_now()) return;
   }
+  draw_rectangle_now(x1, y1, x2, y2, color, alpha, outline);
+}
+
+namespace {
+// Out of line, so that a call only kept runs none of this function's setting up.
+[[gnu::noinline]] void draw_rectangle_now(double x1, double y1, double x2, double y2, rgb color, double alpha,
+                                          bool outline) {
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
@@ -681,6 +673,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
                         {left + w - 1, top + 1, 1, h - 2}};
   SDL_RenderFillRectsF(r, edges, 4);
 }
+}  // namespace
 
 // Each part as draw_rectangle draws it, none of them kept: the call that carries them is.
 void draw_detail::draw_rectangle_parts(std::span<const rectangle_fill> rects) {

@@ -247,9 +247,29 @@ SDL_Texture* screen_target();
 // the call draws into a surface, a picture the game keeps and reads later.
 inline bool live() { return state().renderer && (state().capturing || !state().surface_stack.empty()); }
 
+// Keeps the drawing state a run of kept calls runs under; out of keep's way, as it changes a few
+// times a frame and calls are kept a hundred times.
+void keep_context();
 // A new kept draw call of this frame with the current state filled in, for the caller to fill;
 // nullptr when the frame keeps nothing (draws into surfaces are never kept: they happen at once).
-draw_op* keep(draw_op::kind what);
+// Inline: a headless frame keeps every call it makes, and its draw calls do little else.
+inline draw_op* keep(draw_op::kind what) {
+  draw_state& s = state();
+  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || s.presenting || s.drawing_parts ||
+      !s.surface_stack.empty())
+    return nullptr;
+  // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
+  static constexpr draw_op blank{};
+  if (s.context_stale) keep_context();
+  draw_op& op = s.deferred.emplace_back(blank);
+  op.what = what;
+  op.context = static_cast<std::uint32_t>(s.deferred_contexts.size() - 1);
+  op.issuer = s.issuer;
+  op.handler = s.issuer_handler;
+  op.nth = s.issuer_calls++;
+  op.jumped = s.issuer_jumped;
+  return &op;
+}
 // Whether a call is drawn now: not in a kept headless frame, which is drawn only when read.
 inline bool draws_now() { return !state().deferring || !state().surface_stack.empty(); }
 // True when the room and GUI go straight to the window now.

@@ -345,15 +345,9 @@ bool drawn_as_still(sprite_ref spr, double px, double py, double xscale, double 
   return true;
 }
 
-void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
-                     double angle, rgb blend, double alpha, bool grey) {
-  if (!spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
-  if (draw_op* op = keep(draw_op::kind::sprite)) {
-    op->asset = spr, op->frame = frame, op->x = x, op->y = y;
-    op->xscale = xscale, op->yscale = yscale, op->angle = angle;
-    op->color = blend, op->alpha = alpha, op->flag = grey;
-    if (!draws_now()) return;
-  }
+// Out of line, so that a call only kept runs none of this function's setting up.
+[[gnu::noinline]] void draw_sprite_now(sprite_ref spr, double frame, double x, double y, double xscale,
+                                       double yscale, double angle, rgb blend, double alpha, bool grey) {
   if (!live()) return;
   double ox, oy;
   bind_target(ox, oy);
@@ -384,6 +378,18 @@ void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xs
   // SDL turns clockwise.
   SDL_RenderCopyExF(state().renderer, f.texture, &f.source, &dst, -turn, &centre,
                     static_cast<SDL_RendererFlip>(flip));
+}
+
+inline void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
+                            double angle, rgb blend, double alpha, bool grey) {
+  if (!spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
+  if (draw_op* op = keep(draw_op::kind::sprite)) {
+    op->asset = spr, op->frame = frame, op->x = x, op->y = y;
+    op->xscale = xscale, op->yscale = yscale, op->angle = angle;
+    op->color = blend, op->alpha = alpha, op->flag = grey;
+    if (!draws_now()) return;
+  }
+  draw_sprite_now(spr, frame, x, y, xscale, yscale, angle, blend, alpha, grey);
 }
 
 }  // namespace
