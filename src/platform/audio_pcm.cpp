@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #define STB_VORBIS_HEADER_ONLY
@@ -96,9 +95,15 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
   if (std::memcmp(magic, "OggS", 4) == 0) {
     std::vector<unsigned char> bytes;
     {
-      std::ifstream in(file, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (!in.eof() && in.fail()) {
+      // In one read of the file's size, not byte by byte.
+      std::ifstream in(file, std::ios::binary | std::ios::ate);
+      const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+      if (size < 0 || !in.seekg(0)) {
+        *error = "cannot read the file";
+        return nullptr;
+      }
+      bytes.resize(static_cast<std::size_t>(size));
+      if (!in.read(reinterpret_cast<char*>(bytes.data()), size) || in.gcount() != size) {
         *error = "cannot read the file";
         return nullptr;
       }
@@ -130,20 +135,11 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
     pcm->rate_ = static_cast<int>(info.sample_rate);
     pcm->channels_ = channels;
     pcm->frames_ = frames;
-    if (static_cast<double>(frames) / pcm->rate_ > stream_longer_than) {
-      pcm->vorbis_ = vorbis;
-      pcm->file_ = std::move(bytes);  // the decoder reads it from here on; a vector's buffer stays put
-      return pcm;
-    }
-    pcm->samples_.assign(static_cast<std::size_t>(frames * channels), 0);
-    std::int64_t done = 0;
-    while (done < frames) {
-      const int got = stb_vorbis_get_samples_short_interleaved(
-          vorbis, channels, pcm->samples_.data() + done * channels, static_cast<int>((frames - done) * channels));
-      if (got <= 0) break;  // a stream shorter than its header said: the rest stays silent
-      done += got;
-    }
-    stb_vorbis_close(vorbis);
+    pcm->vorbis_ = vorbis;
+    pcm->file_ = std::move(bytes);  // the decoder reads it from here on; a vector's buffer stays put
+    // A short sound is decoded whole, but only once its samples are wanted: a run without a
+    // device (headless) plays it by its length alone.
+    pcm->undecoded_ = static_cast<double>(frames) / pcm->rate_ <= stream_longer_than;
     return pcm;
   }
 
@@ -151,7 +147,23 @@ std::unique_ptr<audio_pcm> audio_pcm::open(const std::filesystem::path& file, st
   return nullptr;
 }
 
+void audio_pcm::decode_whole() {
+  undecoded_ = false;
+  samples_.assign(static_cast<std::size_t>(frames_ * channels_), 0);
+  std::int64_t done = 0;
+  while (done < frames_) {
+    const int got = stb_vorbis_get_samples_short_interleaved(
+        vorbis_, channels_, samples_.data() + done * channels_, static_cast<int>((frames_ - done) * channels_));
+    if (got <= 0) break;  // a stream shorter than its header said: the rest stays silent
+    done += got;
+  }
+  stb_vorbis_close(vorbis_);
+  vorbis_ = nullptr;
+  std::vector<unsigned char>().swap(file_);
+}
+
 void audio_pcm::reserve(int window_frames) {
+  if (undecoded_) decode_whole();
   if (!vorbis_ || window_frames_ > 0) return;
   window_frames_ = std::max(window_frames, 64);
   samples_.assign(static_cast<std::size_t>(window_frames_ * channels_), 0);
@@ -174,6 +186,7 @@ void audio_pcm::slide_to(std::int64_t first) {
 
 const std::int16_t* audio_pcm::frame(std::int64_t i) {
   if (i < 0 || i >= frames_) return nullptr;
+  if (undecoded_) decode_whole();  // a device's voices find it decoded by reserve
   if (!vorbis_) return samples_.data() + i * channels_;
   if (i < head_frames_) return head_.data() + i * channels_;
   if (window_frames_ == 0) return nullptr;

@@ -2,7 +2,8 @@
 // rate. The mixer's linear interpolation converts the rate together with the pitch, so a sound is
 // resampled once.
 //
-// A WAV file, and an OGG file no longer than `whole_seconds`, is decoded whole when it opens. A
+// A WAV file is decoded whole when it opens, an OGG file no longer than `whole_seconds` the first
+// time its samples are wanted (reserve, or a frame read): its length is known from the start. A
 // longer OGG (the music) is streamed: the compressed file is read into memory when it opens, and
 // its frames are decoded while it plays into a small window that slides along with the voice, so
 // a track never sits decoded in memory and the audio thread never touches a file. The window and
@@ -39,10 +40,10 @@ class audio_pcm {
   std::int64_t frames() const { return frames_; }
   double seconds() const { return static_cast<double>(frames_) / rate_; }
 
-  bool streamed() const { return vorbis_ != nullptr; }
+  bool streamed() const { return vorbis_ != nullptr && !undecoded_; }
 
-  // Sizes a streamed sound's window (in frames); main thread, before a device voice reads it.
-  // Does nothing for a sound in memory or one already sized.
+  // Sizes a streamed sound's window (in frames), or decodes a short one whole; main thread,
+  // before a device voice reads it. Does nothing for a sound in memory or one already sized.
   static constexpr int default_window = 32768;
   void reserve(int window_frames = default_window);
   // The `channels()` samples of frame i, or null outside the sound (and for a streamed sound not
@@ -52,6 +53,8 @@ class audio_pcm {
  private:
   audio_pcm() = default;
   void slide_to(std::int64_t first);
+  void decode_whole();
+  bool undecoded_ = false;  // a short OGG not decoded yet: vorbis_ and file_ hold it until then
   int rate_ = 0;
   int channels_ = 1;
   std::int64_t frames_ = 0;
