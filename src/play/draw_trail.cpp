@@ -26,15 +26,27 @@ std::span<const strip_vertex> draw_trail(trail_history& rows, const instance& se
   // Reused from call to call: a steady frame draws its trails without allocating.
   thread_local std::vector<strip_vertex> strip;
   strip.clear();
-  double dir = 0;
+  // Where two points are the same, the band keeps the direction of the newer pair (at first 0).
+  static const double first_cos = dcos(90), first_sin = dsin(90);
+  double side_cos = first_cos, side_sin = first_sin;
   for (std::size_t i = 0; i < m; ++i) {
-    const trail_point& p = rows[i];
+    trail_point& p = rows[i];
     const trail_point& q = rows[i + 1];
-    if (p.x != q.x || p.y != q.y) dir = point_direction(p.x, p.y, q.x, q.y);
+    if (p.x != q.x || p.y != q.y) {
+      if (!p.side_known || p.from_x != p.x || p.from_y != p.y || p.to_x != q.x || p.to_y != q.y) {
+        const double dir = point_direction(p.x, p.y, q.x, q.y);
+        p.side_cos = dcos(dir + 90);
+        p.side_sin = dsin(dir + 90);
+        p.from_x = p.x, p.from_y = p.y, p.to_x = q.x, p.to_y = q.y;
+        p.side_known = true;
+      }
+      side_cos = p.side_cos;
+      side_sin = p.side_sin;
+    }
     const double md = static_cast<double>(m);
     const double h = width / 2 - (static_cast<double>(i) + 1) / md * width / 2 * slim;
-    const double ox = h * dcos(dir + 90);
-    const double oy = -h * dsin(dir + 90);
+    const double ox = h * side_cos;
+    const double oy = -h * side_sin;
     const double a = std::min(1.0, (md - static_cast<double>(i)) / (md / 2) * alpha);
     const double u = p.d / width;
     strip.push_back({p.x + ox, p.y + oy, color, a, u, 0});

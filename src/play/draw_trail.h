@@ -12,6 +12,11 @@ namespace zb {
 struct trail_point {
   double x = 0, y = 0;
   double d = 0;  // path length up to this point; feeds the texture coordinates
+  // The band's sideways direction from here to the next older point, kept with the two points it
+  // was worked out from: the points move back a row each draw and the pair stays the same.
+  double from_x = 0, from_y = 0, to_x = 0, to_y = 0;
+  double side_cos = 0, side_sin = 0;
+  bool side_known = false;
 };
 
 // One instance's history, newest first. Keep it as a member of the drawing instance.
