@@ -1062,7 +1062,10 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
   // A scripted or replayed run never touches the player's own saves by accident.
   const scratch_save_folder scratch(options);
   if (options.scripted && options.save_dir.empty()) return 1;
-  session s(options, hooks);
+  // The session takes the options (a long input script among them) rather than a copy.
+  const std::filesystem::path screenshot_file = options.screenshot_file;
+  const std::int64_t at_frame = options.at_frame;
+  session s(std::move(options), hooks);
   std::string error;
   if (!s.init(&error)) {
     std::cerr << "zogbim: " << error << "\n";
@@ -1074,12 +1077,12 @@ int app_main(int argc, char** argv, const game_hooks& hooks) {
     std::cerr << "zogbim: " << why << "\n";
     return 1;
   }
-  if (!options.screenshot_file.empty() && !s.screenshot_written()) {
-    if (s.frame() > options.at_frame)
-      std::cerr << "zogbim: --screenshot: cannot write '" << options.screenshot_file.string() << "'\n";
+  if (!screenshot_file.empty() && !s.screenshot_written()) {
+    if (s.frame() > at_frame)
+      std::cerr << "zogbim: --screenshot: cannot write '" << screenshot_file.string() << "'\n";
     else
       std::cerr << "zogbim: --screenshot: the game ended at frame " << s.frame() << ", before --at-frame "
-                << options.at_frame << "\n";
+                << at_frame << "\n";
     return 1;
   }
   return 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -273,7 +274,10 @@ bool assets_load(const std::filesystem::path& folder, std::string* error) {
   };
   std::ifstream in(file, std::ios::binary);
   if (!in) return report("cannot read the asset manifest " + file.string());
-  json manifest = json::parse(in, nullptr, false);
+  // Read whole, then parsed: the parser reads a stream a character at a time.
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return report("cannot read the asset manifest " + file.string());
+  json manifest = json::parse(text, nullptr, false);
   if (manifest.is_discarded()) return report(file.string() + ": not valid JSON");
   if (!manifest.is_object())
     return report(file.string() + ": must be an object with sprites, fonts and sounds");

@@ -236,6 +236,27 @@ bool read_pixels(SDL_Texture* texture, const SDL_Rect& rect, std::vector<std::ui
   return ok;
 }
 
+SDL_Surface* make_blank_surface(int width, int height) {
+  const int pitch = width * 4;
+  void* pixels = std::calloc(static_cast<std::size_t>(pitch) * height, 1);
+  if (!pixels) {
+    SDL_OutOfMemory();
+    return nullptr;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) std::free(pixels);
+  return surface;
+}
+
+void free_blank_surface(SDL_Surface*& surface) {
+  if (!surface) return;
+  void* pixels = surface->pixels;  // the surface was made over them and does not own them
+  SDL_FreeSurface(surface);
+  std::free(pixels);
+  surface = nullptr;
+}
+
 }  // namespace draw_detail
 
 using namespace draw_detail;
@@ -360,7 +381,7 @@ bool draw_init(const draw_config& config, std::string* error) {
   s.in_frame = s.developing = s.presenting = false;
   s.kept_shown = s.kept_cut = s.cut_pending = s.have_previous = false;
   if (config.headless) {
-    s.headless_surface = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    s.headless_surface = make_blank_surface(s.width, s.height);
     if (!s.headless_surface)
       return fail(error, std::string("cannot make the drawing surface: ") + SDL_GetError());
     s.renderer = SDL_CreateSoftwareRenderer(s.headless_surface);
@@ -433,8 +454,7 @@ void draw_shutdown() {
   s.room = s.screen = nullptr;
   if (s.present_log) std::fclose(s.present_log);
   s.present_log = nullptr;
-  if (s.headless_surface) SDL_FreeSurface(s.headless_surface);
-  s.headless_surface = nullptr;
+  free_blank_surface(s.headless_surface);
   window_gone_destroy(s.window);
   s.window = nullptr;
   if (s.video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);

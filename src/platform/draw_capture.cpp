@@ -98,8 +98,7 @@ void release_renderer(draw_state& s) {
   }
   s.renderer = nullptr;
   s.room = s.screen = nullptr;
-  if (s.headless_surface) SDL_FreeSurface(s.headless_surface);
-  s.headless_surface = nullptr;
+  free_blank_surface(s.headless_surface);
 }
 
 bool start_renderer(draw_state& s, int width, int height) {
@@ -107,7 +106,7 @@ bool start_renderer(draw_state& s, int width, int height) {
   release_renderer(s);
   s.width = width;
   s.height = height;
-  s.headless_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  s.headless_surface = make_blank_surface(width, height);
   if (s.headless_surface) s.renderer = SDL_CreateSoftwareRenderer(s.headless_surface);
   if (!s.renderer) {
     debug_log(std::string("the picture worker cannot draw: ") + SDL_GetError());

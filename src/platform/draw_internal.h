@@ -237,6 +237,12 @@ extern draw_state the_state;
 extern thread_local constinit draw_state* current_state;
 inline draw_state& state() { return *current_state; }
 
+// A black picture-sized surface for the software renderer, and its release. Its pixels come
+// from calloc, whose fresh pages are zero already: SDL's own surface clears them all, which
+// is most of a headless run's start when nothing is ever drawn.
+SDL_Surface* make_blank_surface(int width, int height);
+void free_blank_surface(SDL_Surface*& surface);
+
 // The room and screen targets, made (black) the first time they are drawn to or read: a headless
 // run that never reads the screen, and a window's first picture, do without clearing them.
 // nullptr when the renderer cannot make them.

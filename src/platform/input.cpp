@@ -100,14 +100,28 @@ constexpr event_syntax syntax[] = {
     {"focus_gained", input_kind::focus_gained, 0},  {"pad_lost", input_kind::pad_lost, 0}};
 static_assert(std::size(syntax) == static_cast<std::size_t>(input_kind::pad_lost) + 1);
 
-std::vector<std::string_view> split(std::string_view line) {
-  std::vector<std::string_view> words;
+// A line's words, kept in place: a script has thousands of lines, read before the first step.
+// No event takes more than six words; `count` goes on counting past them, so a line with too
+// many still reads as one with too many.
+struct line_words {
+  static constexpr std::size_t most = 8;
+  std::string_view word[most];
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const { return word[i]; }
+};
+
+line_words split(std::string_view line) {
+  line_words words;
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
     std::size_t j = i;
     while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-    if (j > i) words.push_back(line.substr(i, j - i));
+    if (j > i) {
+      if (words.count < line_words::most) words.word[words.count] = line.substr(i, j - i);
+      ++words.count;
+    }
     i = j;
   }
   return words;
@@ -218,6 +232,7 @@ std::string format_input_event(const input_event& e) {
 bool parse_input_script(std::string_view text, std::vector<input_event>& out, std::string* error) {
   std::size_t number = 0, start = 0;
   std::int64_t last_frame = 0;
+  out.reserve(out.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();

@@ -76,6 +76,9 @@ TEST(input_script, bad_lines_name_the_line_and_the_fault) {
       {"0 orientation 1 2\n", "line 1: orientation takes 3 or 4 number(s)"},
       {"0 orientation 1 2 3 45\n", "line 1: the screen angle must be 0, 90, 180 or 270"},
       {"0 focus_lost now\n", "line 1: focus_lost takes 0 number(s)"},
+      // More words than any event has: counted, not cut off to a valid line.
+      {"0 orientation 1 2 3 0 4 5 6 7 8 9\n", "line 1: orientation takes 3 or 4 number(s)"},
+      {"0 key_down left right\n", "line 1: key_down takes one key name"},
   };
   for (const auto& r : rows) {
     std::vector<input_event> events;
