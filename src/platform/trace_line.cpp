@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace zb {
@@ -19,6 +20,136 @@ bool same_bits(double a, double b) {
   std::memcpy(&y, &b, sizeof y);
   return x == y;
 }
+
+// The shortest-digits printer of the JSON library the trace was first written with (Grisu2 with
+// its 64-bit cached powers), computed step for step the same, so every number prints to the same
+// digits. Its costs were bit-by-bit normalising, 32-bit halves of each 64-bit product and a
+// division by a varying power of ten per digit: here a leading-zero count, one wide product and
+// divisions by constants.
+namespace grisu {
+
+namespace library = nlohmann::detail::dtoa_impl;
+
+struct diyfp {  // f * 2^e
+  std::uint64_t f;
+  int e;
+};
+
+diyfp normalize(diyfp x) {
+  const int shift = __builtin_clzll(x.f);
+  return {x.f << shift, x.e - shift};
+}
+
+// The upper 64 bits of the product, rounded half up. The library leaves the lowest 32 bits of
+// the product out of its rounding; they cannot carry into bit 64 once the half is added, so the
+// result is the same.
+diyfp multiply(diyfp x, diyfp y) {
+#ifdef __SIZEOF_INT128__
+  const unsigned __int128 product = static_cast<unsigned __int128>(x.f) * y.f + (std::uint64_t{1} << 63);
+  return {static_cast<std::uint64_t>(product >> 64), x.e + y.e + 64};
+#else
+  const std::uint64_t u_lo = x.f & 0xFFFFFFFFu, u_hi = x.f >> 32u, v_lo = y.f & 0xFFFFFFFFu, v_hi = y.f >> 32u;
+  const std::uint64_t p0 = u_lo * v_lo, p1 = u_lo * v_hi, p2 = u_hi * v_lo, p3 = u_hi * v_hi;
+  const std::uint64_t q = (p0 >> 32u) + (p1 & 0xFFFFFFFFu) + (p2 & 0xFFFFFFFFu) + (std::uint64_t{1} << 31u);
+  return {p3 + (p2 >> 32u) + (p1 >> 32u) + (q >> 32u), x.e + y.e + 64};
+#endif
+}
+
+// Moves the last digit down towards w while that stays inside the interval and comes nearer.
+void round_towards(char* digits, int length, std::uint64_t dist, std::uint64_t delta, std::uint64_t rest,
+                   std::uint64_t ten_k) {
+  while (rest < dist && delta - rest >= ten_k && (rest + ten_k < dist || dist - rest > rest + ten_k - dist)) {
+    digits[length - 1]--;
+    rest += ten_k;
+  }
+}
+
+// Digits of a positive finite value; value = digits * 10^exponent.
+void shortest(char* digits, int& length, int& exponent, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr std::uint64_t hidden = std::uint64_t{1} << 52;
+  const std::uint64_t biased = bits >> 52, fraction = bits & (hidden - 1);
+  const diyfp v = biased == 0 ? diyfp{fraction, -1074} : diyfp{fraction + hidden, static_cast<int>(biased) - 1075};
+  // The halfway points to the neighbours; the one below is nearer at a power of two.
+  const diyfp plus = normalize({2 * v.f + 1, v.e - 1});
+  const diyfp minus_raw = fraction == 0 && biased > 1 ? diyfp{4 * v.f - 1, v.e - 2} : diyfp{2 * v.f - 1, v.e - 1};
+  const diyfp minus{minus_raw.f << (minus_raw.e - plus.e), plus.e};
+
+  const library::cached_power cached = library::get_cached_power_for_binary_exponent(plus.e);
+  const diyfp power{cached.f, cached.e};
+  const diyfp w = multiply(normalize(v), power);
+  const diyfp low = multiply(minus, power), high = multiply(plus, power);
+  const std::uint64_t upper = high.f - 1, lower = low.f + 1;  // one unit in, for the products' error
+  exponent = -cached.k;
+  length = 0;
+
+  std::uint64_t delta = upper - lower, dist = upper - w.f;
+  const int shift = -high.e;  // 32..60
+  const std::uint64_t one = std::uint64_t{1} << shift;
+  std::uint32_t p1 = static_cast<std::uint32_t>(upper >> shift);
+  std::uint64_t p2 = upper & (one - 1);
+  std::uint32_t pow10 = 0;
+  const int k = library::find_largest_pow10(p1, pow10);
+
+  // The integer part's digits from the highest, stopping at the first that leaves the rest
+  // inside the interval. Each step divides by its own constant.
+#define ZB_DIGIT(POWER, LEFT)                                                             \
+  {                                                                                        \
+    digits[length++] = static_cast<char>('0' + p1 / (POWER));                              \
+    p1 %= (POWER);                                                                         \
+    const std::uint64_t rest = (std::uint64_t{p1} << shift) + p2;                          \
+    if (rest <= delta) {                                                                   \
+      exponent += (LEFT);                                                                  \
+      round_towards(digits, length, dist, delta, rest, std::uint64_t{(POWER)} << shift);   \
+      return;                                                                              \
+    }                                                                                      \
+  }
+  switch (k) {
+    case 10: ZB_DIGIT(1000000000u, 9) [[fallthrough]];
+    case 9: ZB_DIGIT(100000000u, 8) [[fallthrough]];
+    case 8: ZB_DIGIT(10000000u, 7) [[fallthrough]];
+    case 7: ZB_DIGIT(1000000u, 6) [[fallthrough]];
+    case 6: ZB_DIGIT(100000u, 5) [[fallthrough]];
+    case 5: ZB_DIGIT(10000u, 4) [[fallthrough]];
+    case 4: ZB_DIGIT(1000u, 3) [[fallthrough]];
+    case 3: ZB_DIGIT(100u, 2) [[fallthrough]];
+    case 2: ZB_DIGIT(10u, 1) [[fallthrough]];
+    default: ZB_DIGIT(1u, 0)
+  }
+#undef ZB_DIGIT
+
+  // Then the fraction's, the interval widening tenfold with each.
+  int m = 0;
+  for (;;) {
+    p2 *= 10;
+    digits[length++] = static_cast<char>('0' + (p2 >> shift));
+    p2 &= one - 1;
+    ++m;
+    delta *= 10;
+    dist *= 10;
+    if (p2 <= delta) break;
+  }
+  exponent -= m;
+  round_towards(digits, length, dist, delta, p2, one);
+}
+
+// The library's layout of those digits: "123.45", "0.001", "1e+16", "5e-324".
+char* print(char* first, double value) {
+  if (std::signbit(value)) {
+    value = -value;
+    *first++ = '-';
+  }
+  if (value == 0) {
+    std::memcpy(first, "0.0", 3);
+    return first + 3;
+  }
+  int length = 0, exponent = 0;
+  shortest(first, length, exponent, value);
+  return library::format_buffer(first, length, exponent, -4, std::numeric_limits<double>::digits10);
+}
+
+}  // namespace grisu
 
 }  // namespace
 
@@ -38,10 +169,10 @@ void json_append_number(std::string& out, double value) {
     out += ".0";
     return;
   }
-  // The library's own shortest-digits printer, so that every number prints as it did when each
-  // line was a document.
+  // The shortest digits as the library printed them, so that every number prints as it did when
+  // each line was a document.
   char digits[64];
-  char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
+  char* end = grisu::print(digits, value);
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 

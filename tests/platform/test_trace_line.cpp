@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <utility>
 #include <variant>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -75,6 +76,44 @@ TEST(trace_line, numbers_and_strings_print_as_the_json_library_prints_them) {
   std::string bad;
   json_append_string(bad, "a\xff" "b");
   EXPECT_FALSE(nlohmann::json::parse(bad, nullptr, false).is_discarded()) << bad;
+}
+
+// The trace's numbers are the library's digits, which are not always the shortest: a printer of
+// the shortest round-trip digits (std::to_chars) differs on these, and on the edges of the ranges
+// (powers of two, whose lower neighbour is nearer; subnormals; the exponent's switch points).
+TEST(trace_line, numbers_keep_the_library_digits_where_shorter_ones_would_round_trip) {
+  const std::pair<double, const char*> known[] = {
+      {-0x1.1d0936e3c1dbep+9, "-570.0719876000001"},   {-0x1.f1cf6c01b0da2p+10, "-1991.2409671999999"},
+      {-0x1.aa8824bd4eaa8p+7, "-213.26590529999999"},  {0x1.0d5409cff7fa8p+10, "1077.3130989000001"},
+      {0x1.6cb893fe4f25ep+9, "729.4420164000001"},     {0x1.79c2f2357a3bap+55, "5.3165205877497296e+16"},
+      {0x1.ead6fba7037acp+287, "4.7676958332152047e+86"}, {0x1.7bcbdc6f1ed6p+440, "4.2121991221021957e+132"},
+  };
+  for (const auto& [v, text] : known) {
+    std::string ours;
+    json_append_number(ours, v);
+    EXPECT_EQ(ours, text);
+  }
+  std::vector<double> edges = {5e-324, 1e-5, 9.9999999999999995e-5, 1e-4, 0.001, 1e15 + 0.5, 1e16, 1e21, 1e22, 1e23};
+  for (int e = -1074; e <= 1023; ++e) {
+    const double p = std::ldexp(1.0, e);
+    edges.insert(edges.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p), std::nextafter(std::nextafter(p, 0.0), 0.0)});
+  }
+  std::uint64_t low = 0;
+  for (; low < 4096; ++low) {  // the smallest subnormals, and their top end
+    double v = 0, w = 0;
+    const std::uint64_t high = 0x000FFFFFFFFFFFFFu - low;
+    std::memcpy(&v, &low, sizeof v);
+    std::memcpy(&w, &high, sizeof w);
+    edges.insert(edges.end(), {v, w});
+  }
+  for (double v : edges) {
+    for (double signed_v : {v, -v}) {
+      std::string ours;
+      json_append_number(ours, signed_v);
+      char theirs[64];
+      ASSERT_EQ(ours, std::string(theirs, nlohmann::detail::to_chars(theirs, theirs + sizeof theirs, signed_v))) << signed_v;
+    }
+  }
 }
 
 TEST(trace_line, an_object_sorts_its_keys_and_keeps_a_repeated_key_last_value_frame_after_frame) {
