@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -145,6 +146,36 @@ TEST(assets, a_damaged_manifest_is_refused_and_loses_nothing) {
     EXPECT_TRUE(sprite_known("spr_box")) << "the loaded manifest stays";
     EXPECT_EQ(assets_folder(), fixture);
   }
+}
+
+TEST(assets, a_file_counts_as_there_only_when_it_is_a_regular_file) {
+  testing::save_folder folder;
+  std::filesystem::create_directories(folder / "sprites" / "folder.png");
+  std::filesystem::create_directories(folder / "deep" / "er");
+  for (const char* file : {"sprites/here.png", "deep/er/here.png", "top.png", "outside.png"})
+    write_text(folder / file, "not read");
+  std::filesystem::create_symlink("here.png", folder / "sprites" / "link.png");
+  std::filesystem::create_symlink("none.png", folder / "sprites" / "dangling.png");
+  const std::string outside = (folder / "outside.png").string();
+  const struct {
+    std::string file;
+    bool there;
+  } rows[] = {
+      {"sprites/here.png", true},      {"sprites/gone.png", false},   {"sprites/folder.png", false},
+      {"deep/er/here.png", true},      {"deep/here.png", false},      {"sprites/../top.png", true},
+      {"./sprites/here.png", true},    {"sprites/link.png", true},    {"sprites/dangling.png", false},
+      {outside, true},                 {"nowhere/here.png", false},   {"sprites", false},
+      {"", false},
+  };
+  std::string manifest = R"({"sprites": [)";
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    nlohmann::json entry = {{"name", "spr_" + std::to_string(i)}, {"file", rows[i].file}, {"width", 4}, {"height", 4}};
+    manifest += (i ? "," : "") + entry.dump();
+  }
+  write_text(folder / "manifest.json", manifest + "]}");
+  ASSERT_TRUE(assets_load(folder.path()));
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(sprite("spr_" + std::to_string(i))->placeholder, !rows[i].there) << "'" << rows[i].file << "'";
 }
 
 TEST(assets, a_missing_manifest_is_an_error) {
