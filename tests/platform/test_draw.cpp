@@ -482,6 +482,30 @@ TEST_F(draw, text_measured_before_its_atlas_is_drawn_matches_it) {
   EXPECT_GE(fonts.size(), 4u) << "the game's own fonts were tried";
 }
 
+// Texts are measured once while their font stays the same: a font loaded again from another
+// file measures them afresh, as a text never measured before is.
+TEST_F(draw, a_text_is_measured_again_in_a_reloaded_font) {
+  std::vector<std::filesystem::path> fonts;
+  if (has_font()) fonts.push_back(system_font);
+  for (const auto& entry : std::filesystem::directory_iterator(fixture / ".." / ".." / ".." / "assets" / "fonts"))
+    if (entry.path().extension() == ".otf" || entry.path().extension() == ".ttf") fonts.push_back(entry.path());
+  ASSERT_GE(fonts.size(), 2u);
+  std::vector<double> widths;
+  for (const auto& file : fonts) {
+    SCOPED_TRACE(file.string());
+    std::filesystem::copy_file(file, folder / "fonts" / "test.ttf", std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    ASSERT_TRUE(assets_load(folder.path(), &error)) << error;
+    draw_set_font(font("fnt_test"));
+    // Two lines of the text: as wide as it, twice as high, and a text of its own.
+    EXPECT_EQ(string_width("Zog Bim 1,234"), string_width("Zog Bim 1,234#Zog Bim 1,234"));
+    EXPECT_EQ(2 * string_height("Zog Bim 1,234"), string_height("Zog Bim 1,234#Zog Bim 1,234"));
+    widths.push_back(string_width("Zog Bim 1,234"));
+  }
+  std::sort(widths.begin(), widths.end());
+  EXPECT_NE(widths.front(), widths.back()) << "the fonts tried measure the text differently";
+}
+
 TEST_F(draw, text_is_drawn_inside_its_measured_box_by_alignment) {
   if (!has_font()) GTEST_SKIP() << "needs " << system_font;
   struct align_case {

@@ -369,5 +369,33 @@ TEST(draw_trail, the_first_two_calls_draw_nothing_then_a_fading_band) {
   EXPECT_NEAR(slim[6].y, slim[7].y, 1e-9);
 }
 
+// A trail keeps its points' directions as they move back; what it draws is what a trail whose
+// history never kept one draws, through stops (the same point twice) and a length that changes
+// with the frame skip.
+TEST(draw_trail, kept_directions_draw_the_band_drawn_afresh) {
+  game g;
+  player_piece& dot = g.s.w().create<player_piece>(100, 100);
+  trail_history kept;
+  const struct {
+    double x, y, length;
+  } path[] = {{100, 100, 4}, {110, 95, 4}, {110, 95, 4}, {125, 80, 4}, {125, 80, 3}, {140, 90, 3},
+              {150, 120, 4}, {150, 120, 4}, {150, 120, 4}, {130, 125, 4}, {-0.0, 125, 4}, {0, 140, 3}};
+  for (const auto& step : path) {
+    SCOPED_TRACE(step.x);
+    dot.x = step.x;
+    dot.y = step.y;
+    trail_history fresh = kept;
+    for (trail_point& p : fresh) p.side_known = false;
+    const auto drawn = draw_trail(kept, dot, step.length, 16, c_white, nullptr, 0.5, 0.2);
+    const std::vector<strip_vertex> band(drawn.begin(), drawn.end());  // the next call reuses its buffer
+    const auto again = draw_trail(fresh, dot, step.length, 16, c_white, nullptr, 0.5, 0.2);
+    ASSERT_EQ(band.size(), again.size());
+    for (std::size_t i = 0; i < band.size(); ++i) {
+      EXPECT_EQ(band[i].x, again[i].x) << i;
+      EXPECT_EQ(band[i].y, again[i].y) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zb
