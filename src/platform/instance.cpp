@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/draw.h"
+#include "platform/world.h"
 
 namespace zb {
 
@@ -45,8 +46,10 @@ void tween::play(instance& owner, tween_prop prop, double from, double to, doubl
                   : prop == tween_prop::xscale ? owner.image_xscale
                                                : owner.image_yscale;
   field = running_ ? from : to;
-  if (running_ && std::find(owner.tweens_.begin(), owner.tweens_.end(), this) == owner.tweens_.end())
+  if (running_ && std::find(owner.tweens_.begin(), owner.tweens_.end(), this) == owner.tweens_.end()) {
     owner.tweens_.push_back(this);
+    if (owner.tweens_.size() == 1 && owner.world_) owner.world_->tween_started(owner);
+  }
 }
 
 void tween::advance(instance& owner) {

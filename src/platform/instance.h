@@ -218,6 +218,7 @@ class instance {
   friend class world;
   friend class tween;
   std::int64_t order_ = 0;  // creation order, breaks depth ties
+  world* world_ = nullptr;  // the world that adopted it: where its tweens are advanced
 };
 
 // Which events kind T handles: a handler is overridden when taking its address names a class

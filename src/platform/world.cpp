@@ -94,6 +94,8 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
   inst->x = inst->xstart = inst->xprevious = x;
   inst->y = inst->ystart = inst->yprevious = y;
   by_id_[inst->id] = inst.get();
+  inst->world_ = this;
+  if (!inst->tweens_.empty()) tweening_.push_back(inst.get());
   ++population_version_;
   for (const kind_info* k = &inst->kind_ref(); k; k = k->parent) {
     if (static_cast<std::size_t>(k->id) >= members_.size()) members_.resize(k->id + 1);
@@ -173,12 +175,13 @@ void world::run_step() {
     i.yprevious = i.y;
     if (i.handles(ev_begin_step)) i.on_begin_step();
   });
-  each_active([](instance& i) {
-    if (i.tweens_.empty()) return;
-    // Advancing runs no handler, so the list cannot change under the loop.
-    for (tween* t : i.tweens_) t->advance(i);
-    std::erase_if(i.tweens_, [](tween* t) { return !t->running(); });
-  });
+  // Advancing runs no handler, so neither list can change under the loop.
+  for (instance* i : tweening_) {
+    if (!i->active()) continue;
+    for (tween* t : i->tweens_) t->advance(*i);
+    std::erase_if(i->tweens_, [](tween* t) { return !t->running(); });
+  }
+  std::erase_if(tweening_, [](const instance* i) { return i->tweens_.empty(); });
   each_active([this](instance& i) {
     if (i.alarm.armed_ != 0) fire_alarms(i);
   });
@@ -198,7 +201,7 @@ void world::run_step() {
       if (i.image_index >= n || i.image_index < 0) i.image_index -= std::floor(i.image_index / n) * n;
     }
   });
-  each_active([this](instance& i) {
+  each_handling(ev_collision, [this](instance& i) {
     if (i.collides_with.empty()) return;
     const bbox mine = i.bounds();
     if (mine.empty()) return;
@@ -275,6 +278,7 @@ void world::end_frame() {
     gui_order_.clear();
     for (auto& list : handling_) list.clear();
     focusable_.clear();
+    tweening_.clear();
     instances_.clear();
     ++population_version_;
     by_id_.clear();
@@ -291,6 +295,7 @@ void world::end_frame() {
     std::erase_if(draw_sort_, [](const draw_key& k) { return !k.inst->alive(); });
     for (auto& list : handling_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
     std::erase_if(focusable_, [](const instance* p) { return !p->alive(); });
+    std::erase_if(tweening_, [](const instance* p) { return !p->alive(); });
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
       if (p->alive()) return false;
       by_id_.erase(p->id);
@@ -315,6 +320,7 @@ void world::change_room(int index) {
   std::erase_if(draw_sort_, [&](const draw_key& k) { return !stays(k.inst); });
   for (auto& list : handling_) std::erase_if(list, stays_not);
   std::erase_if(focusable_, stays_not);
+  std::erase_if(tweening_, stays_not);
   std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
     if (stays(p.get())) return false;
     by_id_.erase(p->id);

@@ -201,11 +201,13 @@ class world {
   instance* line_of(const kind_info& k, double x1, double y1, double x2, double y2, const instance* notme) const;
   void change_room(int index);
   void fire_alarms(instance& inst);
+  friend class tween;
+  void tween_started(instance& inst) { tweening_.push_back(&inst); }
   template <class F>
   void each_active(F&& fn);
   // The passes that call a handler and nothing else visit only the instances whose kind has one,
   // from lists kept in creation order like members_.
-  static constexpr unsigned listed_events[] = {ev_key_press, ev_end_step, ev_outside_room};
+  static constexpr unsigned listed_events[] = {ev_key_press, ev_collision, ev_end_step, ev_outside_room};
   static constexpr std::size_t listed_index(unsigned event) {
     std::size_t e = 0;
     while (listed_events[e] != event) ++e;
@@ -229,6 +231,9 @@ class world {
   std::vector<instance*> draw_order_;
   std::vector<instance*> pre_draw_order_, gui_order_;  // those of draw_order_ with the handler
   std::vector<instance*> handling_[std::size(listed_events)];
+  // The live instances that have running tweens (and some whose tweens have just ended), in no
+  // order: advancing a tween runs no handler and moves only its own instance.
+  std::vector<instance*> tweening_;
   // The live instances whose on_create gave them a focus role: the game's rooms hold none, and
   // the focus then looks at nothing rather than at every instance every step.
   std::vector<instance*> focusable_;
