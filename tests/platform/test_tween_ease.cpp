@@ -136,6 +136,20 @@ TEST_F(tweens, stops_with_its_instance) {
   EXPECT_EQ(w.count<rt_tweened>(), 0);
 }
 
+TEST_F(tweens, wait_while_their_instance_is_switched_off) {
+  rt_tweened& t = w.create<rt_tweened>(0, 0);
+  rt_tweened& other = w.create<rt_tweened>(0, 0);
+  t.move.play(t, tween_prop::x, 0, 100, 4, ease::linear);
+  other.move.play(other, tween_prop::x, 0, 40, 4, ease::linear);
+  run(1, t.x);
+  w.deactivate_all_but(&other);  // the pause
+  EXPECT_EQ(run(2, t.x), (std::vector<double>{25, 25}));
+  EXPECT_DOUBLE_EQ(other.x, 30);
+  w.activate_all();
+  EXPECT_EQ(run(4, t.x), (std::vector<double>{50, 75, 100, 100}));
+  EXPECT_DOUBLE_EQ(other.x, 40);
+}
+
 TEST_F(tweens, durations_round_up_to_whole_frames) {
   struct row {
     double frames;
