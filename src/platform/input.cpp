@@ -151,7 +151,10 @@ std::optional<input_event> parse_input_line(std::string_view line, std::string* 
   }
   const event_syntax* s = nullptr;
   for (const auto& candidate : syntax)
-    if (candidate.name == words[1]) s = &candidate;
+    if (candidate.name == words[1]) {
+      s = &candidate;
+      break;
+    }
   if (!s) return fail("unknown event '" + std::string(words[1]) + "'");
   e.kind = s->kind;
   const std::size_t args = words.size() - 2;
@@ -232,7 +235,14 @@ std::string format_input_event(const input_event& e) {
 bool parse_input_script(std::string_view text, std::vector<input_event>& out, std::string* error) {
   std::size_t number = 0, start = 0;
   std::int64_t last_frame = 0;
-  out.reserve(out.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Room for every line at once; memchr counts them a block at a time.
+  std::size_t lines = 1;
+  const char* const text_end = text.data() + text.size();
+  for (const char* p = text.data(); p != text_end; ++p, ++lines) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(text_end - p)));
+    if (!p) break;
+  }
+  out.reserve(out.size() + lines);
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();

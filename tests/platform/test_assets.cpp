@@ -169,7 +169,8 @@ TEST(assets, a_file_counts_as_there_only_when_it_is_a_regular_file) {
   };
   std::string manifest = R"({"sprites": [)";
   for (std::size_t i = 0; i < std::size(rows); ++i) {
-    nlohmann::json entry = {{"name", "spr_" + std::to_string(i)}, {"file", rows[i].file}, {"width", 4}, {"height", 4}};
+    nlohmann::json entry = {
+        {"name", "spr_" + std::to_string(i)}, {"file", rows[i].file}, {"width", 4}, {"height", 4}};
     manifest += (i ? "," : "") + entry.dump();
   }
   write_text(folder / "manifest.json", manifest + "]}");

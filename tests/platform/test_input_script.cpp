@@ -26,6 +26,20 @@ TEST(input_script, lines_become_events) {
   }
 }
 
+TEST(input_script, empty_and_unterminated_scripts) {
+  const struct {
+    std::string_view script;
+    std::size_t events;
+  } rows[] = {{std::string_view(), 0}, {"", 0},  {"\n\n", 0}, {"# only a comment", 0},
+              {"7 key_down up", 1},      {"1 key_down up\r\n2 key_up up", 2}};
+  for (const auto& r : rows) {
+    std::vector<input_event> events;
+    std::string error;
+    EXPECT_TRUE(parse_input_script(r.script, events, &error)) << error;
+    EXPECT_EQ(events.size(), r.events) << "'" << r.script << "'";
+  }
+}
+
 // The gamepad, the browser's orientation and the window's focus, as recordings write them back.
 TEST(input_script, pad_orientation_and_focus_lines_round_trip) {
   std::vector<input_event> events;
