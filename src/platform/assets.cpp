@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -218,50 +217,10 @@ std::vector<sound_asset> read_sounds(const json& manifest) {
   return out;
 }
 
-// Whether an asset's file is there, known from one listing of each folder rather than a look
-// at every file: the manifest names about a hundred files in three folders. A name the listing
-// lacks is looked at all the same (a file system that ignores case, a file that just arrived).
-class file_presence {
- public:
-  explicit file_presence(const std::filesystem::path& root) : root_(root) {}
-
-  bool regular_file(const std::string& relative) {
-    const std::filesystem::path file(relative);
-    if (listable(file)) {
-      auto [it, fresh] = listed_.try_emplace(file.parent_path().string());
-      if (fresh) list(root_ / file.parent_path(), it->second);
-      if (it->second.contains(file.filename().string())) return true;
-    }
-    std::error_code ec;
-    return std::filesystem::is_regular_file(root_ / file, ec);
-  }
-
- private:
-  // A plain name below the root: no "." or ".." that a listing would read differently.
-  static bool listable(const std::filesystem::path& file) {
-    if (file.empty() || file.is_absolute() || !file.has_filename()) return false;
-    for (const auto& part : file)
-      if (part == "." || part == "..") return false;
-    return true;
-  }
-
-  static void list(const std::filesystem::path& folder, std::set<std::string, std::less<>>& names) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code type_ec;
-      if (it->is_regular_file(type_ec)) names.insert(it->path().filename().string());
-    }
-  }
-
-  std::filesystem::path root_;
-  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> listed_;
-};
-
 // Moves freshly read entries into the records of the same name; names the manifest no longer
 // lists keep their records, turned into placeholders.
 template <class T>
-void install(table<T>& t, std::vector<T>& fresh, const std::filesystem::path& folder, const char* kind,
-             file_presence& files) {
+void install(table<T>& t, std::vector<T>& fresh, const std::filesystem::path& folder, const char* kind) {
   std::set<std::string, std::less<>> now;
   for (auto& f : fresh) now.insert(f.name);
   for (T* old : t.listed)
@@ -280,7 +239,8 @@ void install(table<T>& t, std::vector<T>& fresh, const std::filesystem::path& fo
     if constexpr (std::is_same_v<T, sprite_asset>) rec.texture = attached;
     if constexpr (std::is_same_v<T, font_asset>) rec.baked = attached;
     if constexpr (std::is_same_v<T, sound_asset>) rec.samples = attached;
-    if (!files.regular_file(rec.file)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(folder / rec.file, ec)) {
       debug_log_once(std::string("asset-missing-file:") + kind + ":" + rec.name,
                      std::string(kind) + " '" + rec.name + "': file " + (folder / rec.file).string() +
                          " is missing; using a placeholder");
@@ -313,10 +273,7 @@ bool assets_load(const std::filesystem::path& folder, std::string* error) {
   };
   std::ifstream in(file, std::ios::binary);
   if (!in) return report("cannot read the asset manifest " + file.string());
-  // Read whole, then parsed: the parser reads a stream a character at a time.
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return report("cannot read the asset manifest " + file.string());
-  json manifest = json::parse(text, nullptr, false);
+  json manifest = json::parse(in, nullptr, false);
   if (manifest.is_discarded()) return report(file.string() + ": not valid JSON");
   if (!manifest.is_object())
     return report(file.string() + ": must be an object with sprites, fonts and sounds");
@@ -331,10 +288,9 @@ bool assets_load(const std::filesystem::path& folder, std::string* error) {
     return report(file.string() + ": " + e.message);
   }
   // Only a fully valid manifest replaces what is loaded.
-  file_presence files(folder);
-  install(sprites, new_sprites, folder, "sprite", files);
-  install(fonts, new_fonts, folder, "font", files);
-  install(sounds, new_sounds, folder, "sound", files);
+  install(sprites, new_sprites, folder, "sprite");
+  install(fonts, new_fonts, folder, "font");
+  install(sounds, new_sounds, folder, "sound");
   folder_loaded = folder;
   return true;
 }
