@@ -111,13 +111,16 @@ struct line_words {
   std::string_view operator[](std::size_t i) const { return word[i]; }
 };
 
+// Space, tab or carriage return; a word's characters lie past ' ' and are told apart at once.
+bool blank(char c) { return c <= ' ' && (c == ' ' || c == '\t' || c == '\r'); }
+
 line_words split(std::string_view line) {
   line_words words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && blank(line[i])) ++i;
     std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    while (j < line.size() && !blank(line[j])) ++j;
     if (j > i) {
       if (words.count < line_words::most) words.word[words.count] = line.substr(i, j - i);
       ++words.count;
