@@ -151,6 +151,28 @@ char* print(char* first, double value) {
 
 }  // namespace grisu
 
+// A field's name against the one its place had the frame before: short names, nearly always
+// equal, compared as two overlapping words where they fit rather than through a call.
+bool same_name(const std::string& kept, std::string_view name) {
+  const std::size_t n = name.size();
+  if (kept.size() != n) return false;
+  const char* a = kept.data();
+  const char* b = name.data();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    std::memcpy(&a0, a, 8), std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b0, b, 8), std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    std::uint32_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+    std::memcpy(&a0, a, 4), std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b0, b, 4), std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  return std::memcmp(a, b, n) == 0;
+}
+
 }  // namespace
 
 void json_append_number(std::string& out, double value) {
@@ -261,22 +283,28 @@ void printed_number::append(std::string& out, double value) {
 }
 
 sorted_fields::entry& sorted_fields::next(std::string_view name) {
-  if (used_ == entries_.size()) entries_.emplace_back();
-  entry& e = entries_[used_++];
-  // Every frame the same names come in the same places: the test that it is so comes first,
-  // and the change of name is out of its way.
-  if (e.name.size() != name.size() || e.key.empty() || std::memcmp(e.name.data(), name.data(), name.size()) != 0)
-    rename(e, name);
-  return e;
+  // Every frame the same names come in the same places: the test that it is so is all that
+  // runs then, and a new place or a change of name is out of its way.
+  if (used_ < entries_.size()) {
+    entry& e = entries_[used_];
+    if (!e.key.empty() && same_name(e.name, name)) {
+      ++used_;
+      return e;
+    }
+  }
+  return rename(name);
 }
 
-void sorted_fields::rename(entry& e, std::string_view name) {
+sorted_fields::entry& sorted_fields::rename(std::string_view name) {
+  if (used_ == entries_.size()) entries_.emplace_back();
+  entry& e = entries_[used_++];
   e.name.assign(name);
   e.key.clear();
   json_append_string(e.key, name);
   e.key += ':';
   e.changed = true;
   order_stale_ = true;
+  return e;
 }
 
 void sorted_fields::field(std::string_view name, double value) {

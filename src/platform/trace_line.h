@@ -54,7 +54,7 @@ class sorted_fields : public trace_writer {
     std::size_t at = 0, length = 0;  // where its value is printed in the object's text
   };
   entry& next(std::string_view name);
-  [[gnu::noinline]] void rename(entry& e, std::string_view name);
+  [[gnu::noinline]] entry& rename(std::string_view name);  // the next place, given this name
   static void append_value(const entry& e, std::string& out);
   void rebuild();
 

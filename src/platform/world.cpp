@@ -344,11 +344,6 @@ instance* world::first_of(const kind_info& k) const {
   return nullptr;
 }
 
-int world::count_live(const kind_info& k) const {
-  const auto id = static_cast<std::size_t>(k.id);
-  return static_cast<int>(members(k).size()) - (id < destroyed_in_.size() ? destroyed_in_[id] : 0);
-}
-
 instance* world::nearest_of(const kind_info& k, double px, double py) const {
   instance* best = nullptr;
   double best_d = std::numeric_limits<double>::infinity();

@@ -144,7 +144,12 @@ class world {
   template <class T>
   T* nearest(double px, double py) const { return static_cast<T*>(nearest_of(T::kind(), px, py)); }
   // Live instances of a kind and its children, deactivated ones too: what the trace counts.
-  int count_live(const kind_info& k) const;
+  // Inline: the trace asks it of every counted kind whenever an instance has come or gone.
+  int count_live(const kind_info& k) const {
+    const auto id = static_cast<std::size_t>(k.id);
+    const int listed = id < members_.size() ? static_cast<int>(members_[id].size()) : 0;
+    return listed - (id < destroyed_in_.size() ? destroyed_in_[id] : 0);
+  }
   // Moves on whenever an instance joins or leaves (or is destroyed), so a reader of every
   // kind's count can tell that none has changed without asking each.
   std::uint64_t population_version() const { return population_version_; }

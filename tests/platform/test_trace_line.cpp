@@ -116,6 +116,24 @@ TEST(trace_line, numbers_keep_the_library_digits_where_shorter_ones_would_round_
   }
 }
 
+// A place whose name changes by one byte, anywhere in a name of any length, is renamed.
+TEST(trace_line, a_field_renamed_by_one_byte_is_written_under_its_new_name) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      sorted_fields fields;
+      std::string name(length, 'a');
+      for (int frame = 0; frame < 2; ++frame) {
+        if (frame == 1) name[at] = 'b';
+        fields.clear();
+        fields.field(name, 1.5);
+        std::string ours;
+        fields.append_object(ours);
+        ASSERT_EQ(ours, "{\"" + name + "\":1.5}") << "length " << length << ", byte " << at;
+      }
+    }
+  }
+}
+
 TEST(trace_line, an_object_sorts_its_keys_and_keeps_a_repeated_key_last_value_frame_after_frame) {
   sorted_fields fields;
   for (int frame = 0; frame < 3; ++frame) {
