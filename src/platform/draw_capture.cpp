@@ -50,7 +50,7 @@ std::unique_ptr<window_still> window_still_of(const std::filesystem::path& file)
   still->picture = picture;
   still->ops = picture->ops;
   still->rects = picture->rects;
-  hide_covered_fills(still->ops, picture->contexts, still->rects, s.covered);
+  hide_covered_fills(still->ops, picture->contexts, still->rects, picture->width, picture->height, s.covered);
   return still;
 }
 

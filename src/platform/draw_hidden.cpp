@@ -2,6 +2,8 @@
 // water behind the blocks is many of them: a fill that a later opaque fill or opaque sprite of the
 // same layer and view covers is left out, and one it covers across a whole side is cut back to what
 // shows. The cut edge is the cover's own edge, so the two still meet without a gap or an overlap.
+// A translucent fill that changes no pixel is left out too: black over nothing but black (the plain
+// theme's water over its background), or one seen through whole.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +32,40 @@ bool same_place(const draw_context& a, const draw_context& b) {
 
 bool level(const draw_context& c) { return c.in_gui || std::fmod(c.view_angle, 360.0) == 0; }
 
+bool overlap(const box& a, const box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+
+// What lies under the calls so far, as far as they tell: one colour over the whole picture (the
+// window's black, a clear, an opaque fill over all of it) with the fills since then on top.
+struct ground {
+  bool known = true;
+  rgb color{0, 0, 0};
+  std::size_t since = 0;  // the fills drawn over it: fills[since..]
+};
+
+// Black blended over black is black in any renderer's arithmetic (another colour over itself may
+// come back a shade off), and a fill of alpha 0 adds nothing in either blend mode: such a fill
+// leaves every pixel as it was.
+bool changes_nothing(const ground& under, const std::vector<covered_fill>& fills, std::span<const draw_op> ops,
+                     std::span<const draw_context> contexts, const draw_context& c, const box& at, rgb color,
+                     double alpha) {
+  const std::uint8_t a = alpha_byte(alpha);
+  if (a == 0) return true;
+  if (a == 255 || c.additive || !under.known || color != c_black || under.color != c_black) return false;
+  for (std::size_t j = under.since; j < fills.size(); ++j) {
+    const covered_fill& f = fills[j];
+    if (!f.shows) continue;
+    if (!same_place(c, contexts[ops[f.op].context]) || overlap(at, box_of(f.x1, f.y1, f.x2, f.y2))) return false;
+  }
+  return true;
+}
+
+// An opaque fill over the whole `width` x `height` picture: what lies under everything after it.
+bool covers_picture(const draw_context& c, const box& at, double alpha, int width, int height) {
+  if (c.additive || alpha_byte(alpha) != 255) return false;
+  const double ox = c.in_gui ? 0 : c.view_x, oy = c.in_gui ? 0 : c.view_y;
+  return at.l - ox <= 0 && at.t - oy <= 0 && at.r - ox >= width && at.b - oy >= height;
+}
+
 // Cuts `f` by a cover drawn after it; false when nothing of it shows.
 bool cut(box& f, const box& c) {
   if (c.l >= f.r || c.r <= f.l || c.t >= f.b || c.b <= f.t) return true;  // apart
@@ -49,12 +85,28 @@ bool cut(box& f, const box& c) {
 }  // namespace
 
 void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context> contexts,
-                        std::vector<rectangle_fill>& rects, std::vector<covered_fill>& fills) {
+                        std::vector<rectangle_fill>& rects, int width, int height, std::vector<covered_fill>& fills) {
   using K = draw_op::kind;
   fills.clear();
+  ground under;
+  // A fill, after the fills before it: it may change nothing, or lay a new ground.
+  const auto add_fill = [&](std::uint32_t i, std::uint32_t part, const draw_context& c, double x1, double y1,
+                            double x2, double y2, rgb color, double alpha) {
+    const box at = box_of(x1, y1, x2, y2);
+    const bool shows = !changes_nothing(under, fills, ops, contexts, c, at, color, alpha);
+    const bool opaque = !c.additive && alpha_byte(alpha) == 255;
+    fills.push_back({i, part, x1, y1, x2, y2, opaque, shows, false});
+    if (covers_picture(c, at, alpha, width, height)) under = {true, color, fills.size()};
+  };
   for (std::uint32_t i = 0; i < ops.size(); ++i) {
     const draw_op& op = ops[i];
     const draw_context& c = contexts[op.context];
+    if (op.what == K::clear) {
+      under = {true, op.color, fills.size()};
+      continue;
+    }
+    const bool fill = (op.what == K::rectangle && !op.flag) || op.what == K::rectangles;
+    if (!fill || !level(c)) under.known = false;  // whatever it draws, the ground is no longer known
     if (!level(c)) continue;
     if (op.what == K::sprite) {
       // An unturned sprite whose frame is opaque hides its box: it only covers, it is never cut.
@@ -66,11 +118,11 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
       fills.push_back({i, whole_call, x1, y1, x1 + spr->width * op.xscale, y1 + spr->height * op.yscale, true, true,
                        true});
     } else if (op.what == K::rectangle && !op.flag) {
-      fills.push_back({i, whole_call, op.x, op.y, op.x2, op.y2, !c.additive && alpha_byte(op.alpha) == 255, true, false});
+      add_fill(i, whole_call, c, op.x, op.y, op.x2, op.y2, op.color, op.alpha);
     } else if (op.what == K::rectangles) {
       for (std::uint32_t k = op.first; k < op.first + op.count; ++k) {
         const rectangle_fill& r = rects[k];
-        fills.push_back({i, k, r.x1, r.y1, r.x2, r.y2, !c.additive && alpha_byte(r.alpha) == 255, true, false});
+        add_fill(i, k, c, r.x1, r.y1, r.x2, r.y2, r.color, r.alpha);
       }
     }
   }

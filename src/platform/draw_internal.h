@@ -326,10 +326,11 @@ bool fill_is_clear(const SDL_FPoint corners[4], SDL_Color color);
 // the fills around it (it merges consecutive calls of one texture and blend mode).
 SDL_BlendMode fill_blend_mode(std::uint8_t alpha, double area);
 // Leaves out of the calls each fill that a later opaque fill in the same place covers, and cuts
-// back one covered across a whole side: the picture stays the same with fewer pixels shaded.
+// back one covered across a whole side; and each translucent fill that changes no pixel of the
+// `width` x `height` picture: the picture stays the same with fewer pixels shaded.
 // `fills` is scratch, reused.
 void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context> contexts,
-                        std::vector<rectangle_fill>& rects, std::vector<covered_fill>& fills);
+                        std::vector<rectangle_fill>& rects, int width, int height, std::vector<covered_fill>& fills);
 // Pixels from which an opaque fill in the window is worth not blending: a rasteriser's tile.
 inline constexpr double large_fill = 64 * 64;
 

@@ -210,7 +210,7 @@ void draw_present(double fraction) {
     s.blended_contexts.assign(s.deferred_contexts.begin(), s.deferred_contexts.end());
   }
   if (s.window) {
-    hide_covered_fills(s.blended, s.blended_contexts, s.blended_rects, s.covered);
+    hide_covered_fills(s.blended, s.blended_contexts, s.blended_rects, s.width, s.height, s.covered);
     batch_calls(s.blended, s.blended_contexts, s.blended_rects, s.width, s.height, s.batching);
   }
   replay_all(s.blended, s.blended_contexts, s.blended_vertices, s.blended_rects, s.deferred_text, nullptr,

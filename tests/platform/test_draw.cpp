@@ -945,6 +945,52 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
   draw_shutdown();
 }
 
+// A translucent fill that changes no pixel is left out of a window's picture: black with nothing but
+// black beneath (the plain theme's water over its background), and one seen through whole. Over
+// anything else, or once a call the fills cannot see through has been drawn, it stays. The window
+// still shows the composed picture's pixels.
+TEST(draw_window, fills_that_change_nothing_are_left_out_without_changing_the_picture) {
+  save_folder folder;
+  std::string error;
+  if (!open_picture_sized_window(error)) GTEST_SKIP() << "no dummy window: " << error;
+  // The left edges of the translucent fills the window draws.
+  const auto translucent_fills_drawn = [] {
+    std::vector<double> drawn;
+    for (const auto& op : draw_detail::state().blended)
+      if (op.what == draw_detail::draw_op::kind::rectangle && op.alpha < 1) drawn.push_back(op.x);
+    return drawn;
+  };
+
+  draw_begin_frame(true);
+  draw_set_view(30, 0, 0);
+  draw_rectangle(0, 0, 1310, 720, c_black, 1);
+  draw_rectangle(700, 100, 800, 200, c_white, 1);
+  std::vector<rectangle_fill> water = water_edge(16, 40, 400);
+  for (rectangle_fill& r : water)
+    if (r.alpha < 1) r.color = c_black, r.alpha = 0.33;
+  draw_rectangles(water);
+  draw_rectangle(750, 150, 900, 250, c_black, 0.5);  // half over the white: stays
+  draw_rectangle(720, 120, 780, 180, red, 0);        // seen through whole
+  const strip_vertex band[] = {{100, 50, green, 0.5}, {100, 90, green, 0.5}, {300, 40, blue, 0.5}};
+  draw_triangle_strip(band);
+  draw_rectangle(1000, 100, 1100, 200, c_black, 0.5);  // after the strip, what lies under is not known
+  draw_end_frame();
+  draw_present(1);
+  EXPECT_EQ(translucent_fills_drawn(), (std::vector<double>{750, 1000}));
+  expect_window_shows_composed(folder.path());
+
+  // Black over another colour changes it.
+  draw_begin_frame(true);
+  draw_set_view(30, 0, 0);
+  draw_rectangle(0, 0, 1310, 720, rgb{20, 40, 90}, 1);
+  draw_rectangle(100, 100, 200, 200, c_black, 0.5);
+  draw_end_frame();
+  draw_present(1);
+  EXPECT_EQ(translucent_fills_drawn(), (std::vector<double>{100}));
+  expect_window_shows_composed(folder.path());
+  draw_shutdown();
+}
+
 // Drawn to a window, calls SDL can merge into one draw come together (a block's column fill and
 // its sprite alternate, as do the water's caps and columns), but no call moves past one it
 // overlaps; a fill under an opaque sprite is cut back. The window shows the composed picture's
