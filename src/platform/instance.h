@@ -65,10 +65,18 @@ class alarm_set {
   friend class world;
   void set(int i, double frames) {
     frames_[i] = whole_frames(frames);
-    if (frames_[i] >= 0) armed_ |= 1u << i;
-    else armed_ &= ~(1u << i);
+    if (frames_[i] >= 0) {
+      if (!listed_) list_owner();
+      armed_ |= 1u << i;
+    } else {
+      armed_ &= ~(1u << i);
+    }
   }
+  // Puts the owner in its world's list of instances with alarms, which the alarm pass visits.
+  void list_owner();
   unsigned armed_ = 0;  // bit i: alarm i is not off; first, as the frame's pass reads only it
+  bool listed_ = false;
+  instance* owner_ = nullptr;  // set as its world adopts it
   std::array<int, 12> frames_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
@@ -217,6 +225,7 @@ class instance {
  private:
   friend class world;
   friend class tween;
+  friend class alarm_set;
   std::int64_t order_ = 0;  // creation order, breaks depth ties
   world* world_ = nullptr;  // the world that adopted it: where its tweens are advanced
 };

@@ -95,6 +95,8 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
   inst->y = inst->ystart = inst->yprevious = y;
   by_id_[inst->id] = inst.get();
   inst->world_ = this;
+  inst->alarm.owner_ = inst.get();
+  if (inst->alarm.armed_ != 0) inst->alarm.list_owner();
   if (!inst->tweens_.empty()) tweening_.push_back(inst.get());
   ++population_version_;
   for (const kind_info* k = &inst->kind_ref(); k; k = k->parent) {
@@ -144,6 +146,19 @@ void world::each_handling(unsigned event, F&& fn) {
   }
 }
 
+void alarm_set::list_owner() {
+  if (!owner_ || !owner_->world_) return;  // listed as it is adopted
+  listed_ = true;
+  owner_->world_->list_alarmed(*owner_);
+}
+
+void world::list_alarmed(instance& inst) {
+  const auto at = std::upper_bound(alarmed_.begin(), alarmed_.end(), inst.order_,
+                                   [](std::int64_t order, const instance* p) { return order < p->order_; });
+  if (in_alarm_pass_ && static_cast<std::size_t>(at - alarmed_.begin()) < alarm_next_) ++alarm_next_;
+  alarmed_.insert(at, &inst);
+}
+
 void world::fire_alarms(instance& inst) {
   // Every alarm that is not off counts down first, then those that reached zero fire in order;
   // so an alarm that a handler sets in this frame starts counting in the next one, and fires
@@ -182,9 +197,24 @@ void world::run_step() {
     std::erase_if(i->tweens_, [](tween* t) { return !t->running(); });
   }
   std::erase_if(tweening_, [](const instance* i) { return i->tweens_.empty(); });
-  each_active([this](instance& i) {
-    if (i.alarm.armed_ != 0) fire_alarms(i);
-  });
+  {
+    // The instances with an alarm set, in creation order; those created in the pass are not
+    // visited, and one armed by a handler is if it comes later in the order.
+    const std::int64_t bound = next_order_;
+    in_alarm_pass_ = true;
+    for (alarm_next_ = 0; alarm_next_ < alarmed_.size();) {
+      instance* i = alarmed_[alarm_next_++];
+      if (i->order_ >= bound) break;  // the rest are newer still
+      if (i->active() && i->alarm.armed_ != 0) fire_alarms(*i);
+    }
+    in_alarm_pass_ = false;
+    std::erase_if(alarmed_, [](instance* i) {
+      if (!i->alive()) return true;
+      if (i->alarm.armed_ != 0) return false;
+      i->alarm.listed_ = false;  // listed again when an alarm is set
+      return true;
+    });
+  }
   const auto keys = input.keys_pressed();
   if (!keys.empty())
     each_handling(ev_key_press, [&](instance& i) {
@@ -279,6 +309,7 @@ void world::end_frame() {
     for (auto& list : handling_) list.clear();
     focusable_.clear();
     tweening_.clear();
+    alarmed_.clear();
     instances_.clear();
     ++population_version_;
     by_id_.clear();
@@ -296,6 +327,7 @@ void world::end_frame() {
     for (auto& list : handling_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
     std::erase_if(focusable_, [](const instance* p) { return !p->alive(); });
     std::erase_if(tweening_, [](const instance* p) { return !p->alive(); });
+    std::erase_if(alarmed_, [](const instance* p) { return !p->alive(); });
     std::erase_if(instances_, [this](const std::unique_ptr<instance>& p) {
       if (p->alive()) return false;
       by_id_.erase(p->id);
@@ -321,6 +353,7 @@ void world::change_room(int index) {
   for (auto& list : handling_) std::erase_if(list, stays_not);
   std::erase_if(focusable_, stays_not);
   std::erase_if(tweening_, stays_not);
+  std::erase_if(alarmed_, stays_not);
   std::erase_if(instances_, [&](const std::unique_ptr<instance>& p) {
     if (stays(p.get())) return false;
     by_id_.erase(p->id);

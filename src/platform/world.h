@@ -208,6 +208,8 @@ class world {
   void fire_alarms(instance& inst);
   friend class tween;
   void tween_started(instance& inst) { tweening_.push_back(&inst); }
+  friend class alarm_set;
+  void list_alarmed(instance& inst);
   template <class F>
   void each_active(F&& fn);
   // The passes that call a handler and nothing else visit only the instances whose kind has one,
@@ -236,6 +238,12 @@ class world {
   std::vector<instance*> draw_order_;
   std::vector<instance*> pre_draw_order_, gui_order_;  // those of draw_order_ with the handler
   std::vector<instance*> handling_[std::size(listed_events)];
+  // The live instances that have an alarm set (and some whose alarms have just gone off), in
+  // creation order, as the alarm pass fires them; the pass's place in it, which an instance
+  // armed meanwhile before it moves on.
+  std::vector<instance*> alarmed_;
+  std::size_t alarm_next_ = 0;
+  bool in_alarm_pass_ = false;
   // The live instances that have running tweens (and some whose tweens have just ended), in no
   // order: advancing a tween runs no handler and moves only its own instance.
   std::vector<instance*> tweening_;

@@ -96,6 +96,20 @@ class rt_probe : public instance {
   }
 };
 
+// Alarm 0 sets alarm 0 of each of `poke` to 1 and makes a probe whose alarm 0 is 1.
+class rt_poker : public rt_probe {
+  ZB_KIND(rt_poker, rt_probe)
+ public:
+  std::vector<rt_probe*> poke;
+  rt_probe* made = nullptr;
+  void on_alarm_0() override {
+    rt_probe::on_alarm_0();
+    for (rt_probe* p : poke) p->alarm[0] = 1;
+    made = &rt().create<rt_probe>(0, 0);
+    made->alarm[0] = 1;
+  }
+};
+
 class rt_node : public instance {
   ZB_KIND(rt_node, instance)
  public:
@@ -402,6 +416,24 @@ TEST_F(runtime_rules, an_alarm_set_by_a_handler_fires_exactly_its_count_later) {
   EXPECT_EQ(up.fired1, (std::vector<std::int64_t>{2}));
   EXPECT_EQ(down.fired11, (std::vector<std::int64_t>{0}));
   EXPECT_EQ(down.fired0, (std::vector<std::int64_t>{2}));
+}
+
+// Within the frame's alarm pass, an alarm a handler sets on another instance counts down at once
+// when that instance comes later in creation order, from the next frame when it came before, and
+// from the next frame on an instance the handler made.
+TEST_F(runtime_rules, an_alarm_set_on_another_instance_counts_by_its_place) {
+  start();
+  rt_probe& early = make<rt_probe>(0, 0);
+  rt_poker& poker = make<rt_poker>(0, 0);
+  rt_probe& late = make<rt_probe>(0, 0);
+  poker.alarm[0] = 1;
+  poker.poke = {&early, &late};
+  steps(3);
+  EXPECT_EQ(poker.fired0, (std::vector<std::int64_t>{0}));
+  EXPECT_EQ(early.fired0, (std::vector<std::int64_t>{1}));
+  EXPECT_EQ(late.fired0, (std::vector<std::int64_t>{0}));
+  ASSERT_NE(poker.made, nullptr);
+  EXPECT_EQ(poker.made->fired0, (std::vector<std::int64_t>{1}));
 }
 
 TEST_F(runtime_rules, fractions_of_room_speed_round_up) {
