@@ -780,11 +780,12 @@ void session::write_trace() {
   }
   // The counts change seldom: they are read again only when an instance has come or gone, and
   // a count that changed is printed over its old digits, the text after it moving along.
-  const bool rebuild = trace_counts_text_.empty() || trace_counts_.size() != trace_counted_.size();
+  const bool rebuild = !trace_counts_text_ || trace_counts_.size() != trace_counted_.size();
   if (rebuild || world_.population_version() != trace_population_seen_) {
     trace_population_seen_ = world_.population_version();
     trace_counts_.resize(trace_counted_.size());
     std::ptrdiff_t moved = 0;
+    std::string* edited = nullptr;  // the file may still hold the text as it was: a change makes a new one
     for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
       const int count = world_.count_live(*trace_counted_[n]);
       if (rebuild) {
@@ -796,25 +797,32 @@ void session::write_trace() {
       trace_counts_[n] = count;
       char digits[16];
       const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
-      trace_counts_text_.replace(trace_count_at_[n], trace_count_length_[n], digits, length);
+      if (!edited) {
+        auto fresh = std::make_shared<std::string>(*trace_counts_text_);
+        edited = fresh.get();
+        trace_counts_text_ = std::move(fresh);
+      }
+      edited->replace(trace_count_at_[n], trace_count_length_[n], digits, length);
       moved += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(trace_count_length_[n]);
       trace_count_length_[n] = length;
     }
   }
   if (rebuild) {
-    trace_counts_text_ = "{\"counts\":{";
+    auto text = std::make_shared<std::string>("{\"counts\":{");
     trace_count_at_.resize(trace_counted_.size());
     trace_count_length_.resize(trace_counted_.size());
     for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
-      if (n > 0) trace_counts_text_ += ',';
-      trace_counts_text_ += trace_counted_keys_[n];
-      trace_count_at_[n] = trace_counts_text_.size();
-      json_append_integer(trace_counts_text_, trace_counts_[n]);
-      trace_count_length_[n] = trace_counts_text_.size() - trace_count_at_[n];
+      if (n > 0) *text += ',';
+      *text += trace_counted_keys_[n];
+      trace_count_at_[n] = text->size();
+      json_append_integer(*text, trace_counts_[n]);
+      trace_count_length_[n] = text->size() - trace_count_at_[n];
     }
-    trace_counts_text_ += "},\"frame\":";
+    *text += "},\"frame\":";
+    trace_counts_text_ = std::move(text);
   }
-  out += trace_counts_text_;
+  // Most of a line, and the same on most lines: written by reference, not copied.
+  trace_.write_kept(trace_counts_text_);
   json_append_integer(out, world_.frame());
 
   if (!options_.trace_kinds.empty()) {

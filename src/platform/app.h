@@ -116,7 +116,7 @@ class session {
   std::vector<const kind_info*> trace_counted_;
   std::vector<std::string> trace_counted_keys_;
   std::vector<int> trace_counts_;   // as last written
-  std::string trace_counts_text_;   // their text, up to the frame's number
+  std::shared_ptr<const std::string> trace_counts_text_;  // their text, up to the frame's number
   std::vector<std::size_t> trace_count_at_, trace_count_length_;  // each count's digits in it
   printed_number trace_room_speed_, trace_view_[3];
   std::size_t trace_kinds_seen_ = 0;

@@ -15,7 +15,12 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/uio.h>
 #include <unistd.h>
+#include <climits>
+#endif
+#ifndef IOV_MAX
+#define IOV_MAX 1024
 #endif
 #ifdef __EMSCRIPTEN__
 extern "C" void zb_keep_saved_file(const char* path);
@@ -131,6 +136,45 @@ bool write_all(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// The buffer with the kept texts in their places, in as few calls as the system takes.
+bool write_pieces(int fd, std::string_view bytes, const std::vector<std::pair<std::size_t, const std::string*>>& pieces) {
+  if (pieces.empty()) return write_all(fd, bytes);
+  std::vector<iovec> parts;
+  parts.reserve(2 * pieces.size() + 1);
+  std::size_t from = 0;
+  for (const auto& [at, text] : pieces) {
+    if (at > from) parts.push_back({const_cast<char*>(bytes.data() + from), at - from});
+    if (!text->empty()) parts.push_back({const_cast<char*>(text->data()), text->size()});
+    from = at;
+  }
+  if (bytes.size() > from) parts.push_back({const_cast<char*>(bytes.data() + from), bytes.size() - from});
+  std::size_t next = 0;
+  while (next < parts.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(parts.size() - next, IOV_MAX));
+    const auto put = ::writev(fd, parts.data() + next, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    // Past the parts written whole, then into the one written in part.
+    auto left = static_cast<std::size_t>(put);
+    while (next < parts.size() && left >= parts[next].iov_len) left -= parts[next++].iov_len;
+    if (left > 0) {
+      parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + left;
+      parts[next].iov_len -= left;
+    }
+  }
+  return true;
+}
+#elif defined(_WIN32)
+// Kept texts are copied into the buffer here, so there are no pieces.
+bool write_pieces(int fd, std::string_view bytes, const std::vector<std::pair<std::size_t, const std::string*>>&) {
+  return write_all(fd, bytes);
+}
+#endif
 
 // Creates the temp file fresh: never through a link or into a file someone left at its name.
 // A leftover (a crash, a planted link) is unlinked, which removes a link, never its target.
@@ -315,14 +359,33 @@ void output_file::write(std::string_view bytes) {
   if (buffer_.size() >= (std::size_t{1} << 20)) flush();
 }
 
+void output_file::write_kept(const std::shared_ptr<const std::string>& text) {
+  if (fd_ < 0 || !error_.empty() || !text) return;
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+  buffer_ += *text;  // no gathered writes here: copied like any other bytes
+#else
+  if (kept_.empty() || kept_.back() != text) kept_.push_back(text);
+  pieces_.push_back({buffer_.size(), kept_.size() - 1});
+  kept_bytes_ += text->size();
+#endif
+}
+
+void output_file::drop_pending() {
+  buffer_.clear();
+  pieces_.clear();
+  kept_.clear();
+  kept_bytes_ = 0;
+}
+
 void output_file::written_to() {
-  if (fd_ < 0 || !error_.empty()) buffer_.clear();
-  else if (buffer_.size() >= (std::size_t{1} << 20)) flush();
+  if (fd_ < 0 || !error_.empty()) drop_pending();
+  // A few hundred kept pieces at most, so that a batch goes in one gathered write.
+  else if (buffer_.size() + kept_bytes_ >= (std::size_t{1} << 20) || pieces_.size() >= 256) flush();
 }
 
 void output_file::flush() {
-  if (fd_ < 0 || !error_.empty() || buffer_.empty()) {
-    buffer_.clear();
+  if (fd_ < 0 || !error_.empty() || (buffer_.empty() && pieces_.empty())) {
+    drop_pending();
     return;
   }
 #ifdef __EMSCRIPTEN__
@@ -331,19 +394,24 @@ void output_file::flush() {
 #else
   wait_for_writer();
   if (!error_.empty()) {
-    buffer_.clear();
+    drop_pending();
     return;
   }
   if (!writer_.joinable()) {
     writer_ = std::thread([this] {
+      std::vector<std::pair<std::size_t, const std::string*>> pieces;
       std::unique_lock lock(mutex_);
       for (;;) {
         changed_.wait(lock, [this] { return busy_ || quitting_; });
         if (!busy_) return;
         lock.unlock();
-        const int error = write_all(fd_, handed_) ? 0 : errno;
+        pieces.clear();
+        for (const kept_piece& piece : handed_pieces_) pieces.push_back({piece.at, handed_kept_[piece.text].get()});
+        const int error = write_pieces(fd_, handed_, pieces) ? 0 : errno;
         lock.lock();
         handed_.clear();
+        handed_pieces_.clear();
+        handed_kept_.clear();
         if (error && !writer_errno_) writer_errno_ = error;
         busy_ = false;
         changed_.notify_all();
@@ -353,10 +421,12 @@ void output_file::flush() {
   {
     const std::lock_guard lock(mutex_);
     handed_.swap(buffer_);
+    handed_pieces_.swap(pieces_);
+    handed_kept_.swap(kept_);
     busy_ = true;
   }
   changed_.notify_all();
-  buffer_.clear();
+  drop_pending();
 #endif
 }
 

@@ -19,11 +19,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace zb {
 
@@ -75,6 +77,10 @@ class output_file {
   // The buffer itself, for a writer that puts its bytes straight in (the trace, a line at a time)
   // and calls written_to after each piece, which hands a full buffer on.
   std::string& buffer() { return buffer_; }
+  // Text the caller keeps and may write again and again (the trace's counts, the same on most
+  // lines): written where the buffer stands now, by reference instead of copied into it. The
+  // caller changes a kept text only by making a new one.
+  void write_kept(const std::shared_ptr<const std::string>& text);
   void written_to();
   bool close();                                   // flushes; false when anything failed
   bool is_open() const { return fd_ >= 0; }
@@ -87,9 +93,19 @@ class output_file {
   void fail(const std::string& what, int error_number);
   void wait_for_writer();  // until the buffer handed over is written; takes over its error
 
+  // A kept text and where in the buffer it goes; texts repeated line after line are listed once.
+  struct kept_piece {
+    std::size_t at;
+    std::size_t text;
+  };
+  void drop_pending();
+
   int fd_ = -1;
   std::filesystem::path file_;
   std::string buffer_, error_;
+  std::vector<kept_piece> pieces_;
+  std::vector<std::shared_ptr<const std::string>> kept_;
+  std::size_t kept_bytes_ = 0;
 #ifndef __EMSCRIPTEN__
   // Full buffers are written by a thread of the file's own, so a program writing much (a trace
   // of every frame) does not wait on the disk; one buffer at a time, in order.
@@ -97,6 +113,8 @@ class output_file {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string handed_;  // being written
+  std::vector<kept_piece> handed_pieces_;
+  std::vector<std::shared_ptr<const std::string>> handed_kept_;
   bool busy_ = false, quitting_ = false;
   int writer_errno_ = 0;
 #endif

@@ -212,5 +212,43 @@ TEST(output_file_test, LongOutputArrivesWholeInOrderAndFailuresReachClose) {
   EXPECT_NE(full.error().find("cannot write '/dev/full'"), std::string::npos) << full.error();
 }
 
+// Kept texts go out by reference in their places among the buffer's bytes: each line with the
+// text it was given, though the writer has since moved on to new ones, empty and huge ones too.
+TEST(output_file_test, KeptTextsArriveInTheirPlacesAsTheyWereWhenWritten) {
+  save_folder folder;
+  const auto path = folder / "kept.txt";
+  const auto huge = std::make_shared<const std::string>(std::string(std::size_t{3} << 19, 'k'));  // over a buffer
+  std::string expected;
+  {
+    output_file out;
+    ASSERT_TRUE(out.open(path));
+    auto kept = std::make_shared<const std::string>("{\"counts\":0}");
+    for (int i = 0; i < 20000; ++i) {
+      if (i % 37 == 0) kept = std::make_shared<const std::string>(std::string(i % 5 == 0 ? 0 : 100 + i % 3000, static_cast<char>('a' + i % 26)));
+      for (int twice = 0; twice < (i % 3 == 0 ? 2 : 1); ++twice) {
+        out.write_kept(kept);
+        expected += *kept;
+      }
+      if (i == 9000) {
+        out.write_kept(huge);
+        expected += *huge;
+      }
+      const std::string tail = "," + std::to_string(i) + "\n";
+      out.buffer() += tail;
+      expected += tail;
+      out.written_to();
+    }
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(read_bytes(path), expected);
+
+  output_file full;
+  ASSERT_TRUE(full.open("/dev/full"));
+  full.write_kept(huge);
+  full.written_to();
+  EXPECT_FALSE(full.close());
+  EXPECT_NE(full.error().find("cannot write '/dev/full'"), std::string::npos) << full.error();
+}
+
 }  // namespace
 }  // namespace zb
