@@ -478,7 +478,7 @@ void draw_begin_frame(bool capture) {
   // A new frame replaces the kept one, drawn or not; the buffers keep their room.
   s.deferred.clear();
   s.deferred_vertices.clear();
-  s.deferred_rects.clear();
+  s.rects_used = 0;
   s.deferred_contexts.clear();
   s.context_stale = true;
   s.deferred_text.clear();
@@ -713,10 +713,12 @@ std::span<rectangle_fill> draw_rectangles_begin(std::size_t count) {
   rects_kept = false;
   if (count == 0) return {};
   if (draw_op* op = keep(draw_op::kind::rectangles)) {
-    std::vector<rectangle_fill>& pool = state().deferred_rects;
-    op->first = static_cast<std::uint32_t>(pool.size());
+    draw_state& s = state();
+    std::vector<rectangle_fill>& pool = s.deferred_rects;
+    op->first = static_cast<std::uint32_t>(s.rects_used);
     op->count = static_cast<std::uint32_t>(count);
-    pool.resize(pool.size() + count);
+    s.rects_used += count;
+    if (pool.size() < s.rects_used) pool.resize(s.rects_used);
     rects_kept = true;
     return {pool.data() + op->first, count};
   }

@@ -165,7 +165,10 @@ struct draw_state {
   // (The picture worker copies all of the kept frame's pools: draw_kept_frame_later.)
   std::vector<draw_op> deferred;
   std::vector<strip_vertex> deferred_vertices;
+  // Kept from frame to frame, past what this frame's calls use (rects_used): a call writes over
+  // the rectangles it is given, and readers reach them only through their calls.
   std::vector<rectangle_fill> deferred_rects;
+  std::size_t rects_used = 0;
   std::vector<draw_context> deferred_contexts;
   bool context_stale = true;  // the drawing state changed since the last kept context
   std::string deferred_text;
