@@ -3,7 +3,7 @@
 // same layer and view covers is left out, and one it covers across a whole side is cut back to what
 // shows. The cut edge is the cover's own edge, so the two still meet without a gap or an overlap.
 // A translucent fill that changes no pixel is left out too: black over nothing but black (the plain
-// theme's water over its background), or one seen through whole.
+// theme's water over its background), or one seen through whole; and so is any call seen through.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -87,6 +87,13 @@ bool cut(box& f, const box& c) {
 void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context> contexts,
                         std::vector<rectangle_fill>& rects, int width, int height, std::vector<covered_fill>& fills) {
   using K = draw_op::kind;
+  // A call whose alpha rounds to nothing (a text or picture faded out, which the game's fades reach
+  // only in the limit) blends nothing into any pixel, in either blend mode.
+  std::erase_if(ops, [](const draw_op& op) {
+    return (op.what == K::rectangle || op.what == K::line || op.what == K::sprite || op.what == K::text ||
+            op.what == K::surface) &&
+           alpha_byte(op.alpha) == 0;
+  });
   fills.clear();
   ground under;
   // A fill, after the fills before it: it may change nothing, or lay a new ground.

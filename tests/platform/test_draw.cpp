@@ -951,6 +951,8 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
 // still shows the composed picture's pixels.
 TEST(draw_window, fills_that_change_nothing_are_left_out_without_changing_the_picture) {
   save_folder folder;
+  const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
+  ASSERT_TRUE(assets_load(assets_dir));
   std::string error;
   if (!open_picture_sized_window(error)) GTEST_SKIP() << "no dummy window: " << error;
   // The left edges of the translucent fills the window draws.
@@ -971,12 +973,19 @@ TEST(draw_window, fills_that_change_nothing_are_left_out_without_changing_the_pi
   draw_rectangles(water);
   draw_rectangle(750, 150, 900, 250, c_black, 0.5);  // half over the white: stays
   draw_rectangle(720, 120, 780, 180, red, 0);        // seen through whole
+  draw_sprite_ext(sprite("spr_block_tiles"), 0, 300, 300, 1, 1, 0, c_white, 0.001);  // faded out: seen through
+  draw_line_width(300, 300, 500, 320, 4, red, 0.001);
   const strip_vertex band[] = {{100, 50, green, 0.5}, {100, 90, green, 0.5}, {300, 40, blue, 0.5}};
   draw_triangle_strip(band);
   draw_rectangle(1000, 100, 1100, 200, c_black, 0.5);  // after the strip, what lies under is not known
   draw_end_frame();
   draw_present(1);
   EXPECT_EQ(translucent_fills_drawn(), (std::vector<double>{750, 1000}));
+  int faded = 0;
+  for (const auto& op : draw_detail::state().deferred) faded += op.alpha == 0.001;
+  EXPECT_EQ(faded, 2) << "the faded sprite and line were kept";
+  for (const auto& op : draw_detail::state().blended)
+    EXPECT_GE(op.alpha, 0.002) << "a call seen through was drawn, of kind " << int(op.what);
   expect_window_shows_composed(folder.path());
 
   // Black over another colour changes it.
