@@ -152,25 +152,32 @@ char* print(char* first, double value) {
 }  // namespace grisu
 
 // A field's name against the one its place had the frame before: short names, nearly always
-// equal, compared as two overlapping words where they fit rather than through a call.
+// equal, compared a word at a time (the last word overlapping) with no call, so that the check
+// of an unchanged field saves no registers.
 bool same_name(const std::string& kept, std::string_view name) {
   const std::size_t n = name.size();
   if (kept.size() != n) return false;
   const char* a = kept.data();
   const char* b = name.data();
-  if (n >= 8 && n <= 16) {
-    std::uint64_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
-    std::memcpy(&a0, a, 8), std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b0, b, 8), std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  const auto word_at = [](const char* p, std::size_t at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + at, 8);
+    return w;
+  };
+  if (n >= 8) {
+    std::uint64_t differ = word_at(a, n - 8) ^ word_at(b, n - 8);
+    for (std::size_t at = 0; at + 8 < n; at += 8) differ |= word_at(a, at) ^ word_at(b, at);
+    return differ == 0;
   }
-  if (n >= 4 && n < 8) {
+  if (n >= 4) {
     std::uint32_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
     std::memcpy(&a0, a, 4), std::memcpy(&a1, a + n - 4, 4);
     std::memcpy(&b0, b, 4), std::memcpy(&b1, b + n - 4, 4);
     return ((a0 ^ b0) | (a1 ^ b1)) == 0;
   }
-  return std::memcmp(a, b, n) == 0;
+  for (std::size_t at = 0; at < n; ++at)
+    if (a[at] != b[at]) return false;
+  return true;
 }
 
 }  // namespace
