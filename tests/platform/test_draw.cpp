@@ -88,6 +88,23 @@ class draw : public ::testing::Test {
 
   bool has_font() const { return std::filesystem::exists(system_font); }
 
+  // The font file loaded as "fnt_test" and made the font drawn with.
+  void use_as_test_font(const std::filesystem::path& file) {
+    std::filesystem::copy_file(file, folder / "fonts" / "test.ttf", std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    ASSERT_TRUE(assets_load(folder.path(), &error)) << error;
+    draw_set_font(font("fnt_test"));
+  }
+
+  // The system's font, where there is one, and every font the game ships.
+  std::vector<std::filesystem::path> fonts_to_try() const {
+    std::vector<std::filesystem::path> fonts;
+    if (has_font()) fonts.push_back(system_font);
+    for (const auto& entry : std::filesystem::directory_iterator(fixture / ".." / ".." / ".." / "assets" / "fonts"))
+      if (entry.path().extension() == ".otf" || entry.path().extension() == ".ttf") fonts.push_back(entry.path());
+    return fonts;
+  }
+
   save_folder folder;
 };
 
@@ -457,17 +474,11 @@ void expect_scaled(const bounds& on_window, const bounds& at, double scale) {
 // drawn: what was measured must be where the drawn glyphs are, for the game's fonts too (CFF
 // outlines among them), or text would sit off its measured box.
 TEST_F(draw, text_measured_before_its_atlas_is_drawn_matches_it) {
-  std::vector<std::filesystem::path> fonts;
-  if (has_font()) fonts.push_back(system_font);
-  for (const auto& entry : std::filesystem::directory_iterator(fixture / ".." / ".." / ".." / "assets" / "fonts"))
-    if (entry.path().extension() == ".otf" || entry.path().extension() == ".ttf") fonts.push_back(entry.path());
+  const std::vector<std::filesystem::path> fonts = fonts_to_try();
   const char* text = "AVATAR Wg'j, \xE2\x80\x99#~{|}";
   for (const auto& file : fonts) {
     SCOPED_TRACE(file.string());
-    std::filesystem::copy_file(file, folder / "fonts" / "test.ttf", std::filesystem::copy_options::overwrite_existing);
-    std::string error;
-    ASSERT_TRUE(assets_load(folder.path(), &error)) << error;
-    draw_set_font(font("fnt_test"));
+    ASSERT_NO_FATAL_FAILURE(use_as_test_font(file));
     const double width = string_width(text), height = string_height(text);
     debug_log_capture(true);
     draw_begin_frame(true);
@@ -485,18 +496,12 @@ TEST_F(draw, text_measured_before_its_atlas_is_drawn_matches_it) {
 // Texts are measured once while their font stays the same: a font loaded again from another
 // file measures them afresh, as a text never measured before is.
 TEST_F(draw, a_text_is_measured_again_in_a_reloaded_font) {
-  std::vector<std::filesystem::path> fonts;
-  if (has_font()) fonts.push_back(system_font);
-  for (const auto& entry : std::filesystem::directory_iterator(fixture / ".." / ".." / ".." / "assets" / "fonts"))
-    if (entry.path().extension() == ".otf" || entry.path().extension() == ".ttf") fonts.push_back(entry.path());
+  const std::vector<std::filesystem::path> fonts = fonts_to_try();
   ASSERT_GE(fonts.size(), 2u);
   std::vector<double> widths;
   for (const auto& file : fonts) {
     SCOPED_TRACE(file.string());
-    std::filesystem::copy_file(file, folder / "fonts" / "test.ttf", std::filesystem::copy_options::overwrite_existing);
-    std::string error;
-    ASSERT_TRUE(assets_load(folder.path(), &error)) << error;
-    draw_set_font(font("fnt_test"));
+    ASSERT_NO_FATAL_FAILURE(use_as_test_font(file));
     // Two lines of the text: as wide as it, twice as high, and a text of its own.
     EXPECT_EQ(string_width("Zog Bim 1,234"), string_width("Zog Bim 1,234#Zog Bim 1,234"));
     EXPECT_EQ(2 * string_height("Zog Bim 1,234"), string_height("Zog Bim 1,234#Zog Bim 1,234"));
