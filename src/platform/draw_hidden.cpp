@@ -2,8 +2,12 @@
 // water behind the blocks is many of them: a fill that a later opaque fill or opaque sprite of the
 // same layer and view covers is left out, and one it covers across a whole side is cut back to what
 // shows. The cut edge is the cover's own edge, so the two still meet without a gap or an overlap.
-// A translucent fill that changes no pixel is left out too: black over nothing but black (the plain
-// theme's water over its background), or one seen through whole; and so is any call seen through.
+// A fill that changes no pixel is left out too: an opaque one over its own colour, a translucent
+// black one over nothing but black (the plain theme's water over its background), or one seen
+// through whole; and so is any call seen through. A fill turned with the view is never cut and
+// covers nothing (a turned edge's pixels are rounded its own way), but it may still change nothing:
+// in the game, most pictures have the view turned, and the water and background then were 1.0
+// million of the 1.4 million pixels shaded.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,15 +46,18 @@ struct ground {
   std::size_t since = 0;  // the fills drawn over it: fills[since..]
 };
 
-// Black blended over black is black in any renderer's arithmetic (another colour over itself may
-// come back a shade off), and a fill of alpha 0 adds nothing in either blend mode: such a fill
-// leaves every pixel as it was.
+// An opaque fill writes its colour exactly, black blended over black is black in any renderer's
+// arithmetic (another colour over itself may come back a shade off), and a fill of alpha 0 adds
+// nothing in either blend mode: such a fill leaves every pixel as it was. Fills that only meet
+// along an edge are apart: in a turned view the rasteriser may give a pixel right on that edge to
+// both (measured in the game: one pixel in about one turned picture of twenty).
 bool changes_nothing(const ground& under, const std::vector<covered_fill>& fills, std::span<const draw_op> ops,
                      std::span<const draw_context> contexts, const draw_context& c, const box& at, rgb color,
                      double alpha) {
   const std::uint8_t a = alpha_byte(alpha);
   if (a == 0) return true;
-  if (a == 255 || c.additive || !under.known || color != c_black || under.color != c_black) return false;
+  if (c.additive || !under.known) return false;
+  if (a == 255 ? color != under.color : color != c_black || under.color != c_black) return false;
   for (std::size_t j = under.since; j < fills.size(); ++j) {
     const covered_fill& f = fills[j];
     if (!f.shows) continue;
@@ -101,9 +108,10 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
                             double x2, double y2, rgb color, double alpha) {
     const box at = box_of(x1, y1, x2, y2);
     const bool shows = !changes_nothing(under, fills, ops, contexts, c, at, color, alpha);
-    const bool opaque = !c.additive && alpha_byte(alpha) == 255;
-    fills.push_back({i, part, x1, y1, x2, y2, opaque, shows, false});
-    if (covers_picture(c, at, alpha, width, height)) under = {true, color, fills.size()};
+    // A cover hides what it is drawn over; one left out hides nothing.
+    const bool opaque = shows && !c.additive && alpha_byte(alpha) == 255 && level(c);
+    fills.push_back({i, part, x1, y1, x2, y2, opaque, shows, !level(c)});
+    if (level(c) && covers_picture(c, at, alpha, width, height)) under = {true, color, fills.size()};
   };
   for (std::uint32_t i = 0; i < ops.size(); ++i) {
     const draw_op& op = ops[i];
@@ -113,8 +121,8 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
       continue;
     }
     const bool fill = (op.what == K::rectangle && !op.flag) || op.what == K::rectangles;
-    if (!fill || !level(c)) under.known = false;  // whatever it draws, the ground is no longer known
-    if (!level(c)) continue;
+    if (!fill) under.known = false;  // whatever it draws, the ground is no longer known
+    if (!fill && !level(c)) continue;
     if (op.what == K::sprite) {
       // An unturned sprite whose frame is opaque hides its box: it only covers, it is never cut.
       const auto* spr = static_cast<sprite_ref>(op.asset);
@@ -136,7 +144,8 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
   bool any_hidden = false;
   for (std::size_t i = 0; i < fills.size(); ++i) {
     covered_fill& f = fills[i];
-    if (f.cover_only) continue;
+    if (!f.shows) any_hidden = true;
+    if (f.keeps_shape) continue;
     box at = box_of(f.x1, f.y1, f.x2, f.y2);
     const draw_context& place = contexts[ops[f.op].context];
     bool cut_here = false;

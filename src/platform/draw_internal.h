@@ -109,7 +109,7 @@ struct covered_fill {
   std::uint32_t op, part;
   double x1, y1, x2, y2;
   bool opaque, shows;
-  bool cover_only;  // a sprite: it hides what lies under it but is not itself cut
+  bool keeps_shape;  // never cut: a sprite (it only hides what lies under it), or a fill turned with the view
 };
 
 // What SDL merges consecutive calls by (texture, blend mode, colour) as batch_calls sees it, and

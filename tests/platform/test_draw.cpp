@@ -1002,6 +1002,45 @@ TEST(draw_window, fills_that_change_nothing_are_left_out_without_changing_the_pi
   draw_present(1);
   EXPECT_EQ(translucent_fills_drawn(), (std::vector<double>{100}));
   expect_window_shows_composed(folder.path());
+
+  // Turned with the view, as the game's view mostly is: the black background over the window's
+  // black and the black water over it change nothing either. The picture is the one drawn with
+  // every fill (a call first that draws no pixel hides the ground from the check), but for pixels
+  // right on an edge two fills share, which a turned view may give to both (SDL's software
+  // renderer does so along much of a turned edge; software OpenGL for a pixel now and then).
+  int opaque_black_drawn = 0;
+  const auto turned = [&](bool ground_seen) {
+    draw_begin_frame(true);
+    draw_set_view(30, 0, 12);
+    const strip_vertex nothing[] = {{5, 5, green, 1}, {5, 5, green, 1}, {5, 5, green, 1}};
+    if (!ground_seen) draw_triangle_strip(nothing);
+    draw_rectangle(0, 0, 1280, 720, c_black, 1);
+    draw_rectangles(water);
+    draw_rectangle(700, 100, 800, 200, c_white, 1);
+    draw_rectangle(750, 150, 900, 250, c_black, 0.5);  // half over the white: stays
+    draw_end_frame();
+    draw_present(1);
+    opaque_black_drawn = 0;
+    for (const auto& op : draw_detail::state().blended)
+      opaque_black_drawn += op.what == draw_detail::draw_op::kind::rectangle && op.alpha == 1 && op.color == c_black;
+    return read_window();
+  };
+  const picture all = turned(false);
+  EXPECT_EQ(translucent_fills_drawn().size(), 17u);
+  EXPECT_EQ(opaque_black_drawn, 1);
+  const picture fewer = turned(true);
+  EXPECT_EQ(translucent_fills_drawn(), (std::vector<double>{750}));
+  EXPECT_EQ(opaque_black_drawn, 0);
+  // Where they differ, a cap's pixel on its column's edge showed the column's shade over it.
+  long shared_edge = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (fewer.at(x, y) != all.at(x, y)) {
+        ++shared_edge;
+        EXPECT_EQ(fewer.at(x, y), c_white) << x << "," << y;
+        EXPECT_EQ(all.at(x, y), (rgb{170, 170, 170})) << x << "," << y;
+      }
+  EXPECT_LT(shared_edge, 32 * 16) << "more than a row of each cap";
   draw_shutdown();
 }
 
