@@ -103,7 +103,8 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
     if (static_cast<std::size_t>(k->id) >= members_.size()) members_.resize(k->id + 1);
     members_[k->id].push_back(inst.get());
   }
-  draw_sort_.push_back({0, inst->order_, inst.get()});
+  draw_sort_.push_back({0, 0, inst->order_, inst.get()});
+  draw_sorted_ = false;
   for (std::size_t e = 0; e < std::size(listed_events); ++e)
     if (inst->handles(listed_events[e])) handling_[e].push_back(inst.get());
   instances_.push_back(std::move(inst));
@@ -258,31 +259,57 @@ void world::run_step() {
   });
 }
 
-void world::run_draw() {
-  // Deeper first, ties in creation order: the order a stable sort of the creation-ordered list
-  // gives. The depths compare in a total order (-0 as 0), so a NaN depth cannot break the sort.
-  // The list holds every live instance in last frame's order with its key taken afresh, so in a
-  // frame where no depth changed the sort is one pass over it, and the instances hidden or
-  // switched off this frame are left out after.
-  for (draw_key& k : draw_sort_) k.depth = total_order_key(k.inst->depth + 0.0);
+bool world::draw_depths_unchanged() {
+  // A depth's bits as they were when the list was last sorted: any change (even -0 for 0) sorts
+  // again, which at worst costs a pass that finds the order unchanged.
+  bool same = draw_sorted_;
+  for (draw_key& k : draw_sort_) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &k.inst->depth, sizeof bits);
+    if (bits != k.depth_bits) k.depth_bits = bits, same = false;
+  }
+  return same;
+}
+
+void world::sort_draw_list() {
+  // An insertion sort from last frame's order: a few moves for the few that changed place.
+  for (draw_key& k : draw_sort_) {
+    double depth;
+    std::memcpy(&depth, &k.depth_bits, sizeof depth);
+    k.depth = total_order_key(depth + 0.0);
+  }
   insertion_sort_or_sort(draw_sort_, [](const draw_key& a, const draw_key& b) {
     return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
   });
-  draw_order_.clear();
+  draw_sorted_ = true;
+}
+
+void world::run_draw() {
+  // Deeper first, ties in creation order: the order a stable sort of the creation-ordered list
+  // gives. The depths compare in a total order (-0 as 0), so a NaN depth cannot break the sort.
+  // The list holds every live instance in last frame's order, which stands while no instance has
+  // joined and no depth has changed since; the instances hidden or switched off this frame are
+  // left out after.
+  if (!draw_depths_unchanged()) sort_draw_list();
+  if (draw_order_.size() < draw_sort_.size()) draw_order_.resize(draw_sort_.size());
+  instance** drawn = draw_order_.data();
   pre_draw_order_.clear();
   gui_order_.clear();
   for (const draw_key& k : draw_sort_) {
     instance* i = k.inst;
     if (!i->active() || !i->visible) continue;
-    draw_order_.push_back(i);
-    if (i->handles(ev_pre_draw)) pre_draw_order_.push_back(i);
-    if (i->handles(ev_draw_gui)) gui_order_.push_back(i);
+    *drawn++ = i;
+    if (i->handles(ev_pre_draw | ev_draw_gui)) {
+      if (i->handles(ev_pre_draw)) pre_draw_order_.push_back(i);
+      if (i->handles(ev_draw_gui)) gui_order_.push_back(i);
+    }
   }
+  drawn_ = static_cast<std::size_t>(drawn - draw_order_.data());
   // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
   for (instance* i : pre_draw_order_)
     if (i->active()) draw_set_issuer(i->id, 0), i->on_pre_draw();
-  for (instance* i : draw_order_)
-    if (i->active()) draw_set_issuer(i->id, 1), i->on_draw();
+  for (std::size_t n = 0; n < drawn_; ++n)
+    if (instance* i = draw_order_[n]; i->active()) draw_set_issuer(i->id, 1), i->on_draw();
   draw_set_issuer(0, 3);
   focus.draw(*this);
   draw_set_issuer(0, 4);
@@ -304,6 +331,7 @@ void world::end_frame() {
     destroyed_in_.clear();
     draw_sort_.clear();
     draw_order_.clear();
+    drawn_ = 0;
     pre_draw_order_.clear();
     gui_order_.clear();
     for (auto& list : handling_) list.clear();

@@ -235,7 +235,9 @@ class world {
   std::vector<int> destroyed_in_;
   std::uint64_t population_version_ = 0;
   std::unordered_map<std::int64_t, instance*> by_id_;
+  // This frame's drawn instances are its first drawn_; past them, room kept from frame to frame.
   std::vector<instance*> draw_order_;
+  std::size_t drawn_ = 0;
   std::vector<instance*> pre_draw_order_, gui_order_;  // those of draw_order_ with the handler
   std::vector<instance*> handling_[std::size(listed_events)];
   // The live instances that have an alarm set (and some whose alarms have just gone off), in
@@ -251,12 +253,16 @@ class world {
   // the focus then looks at nothing rather than at every instance every step.
   std::vector<instance*> focusable_;
   struct draw_key {
+    std::uint64_t depth_bits;  // the depth as last read
     std::int64_t depth, order;
     instance* inst;
   };
   // Every live instance, in the draw order run_draw sorted them in last (new ones at the end):
   // what it sorts again.
   std::vector<draw_key> draw_sort_;
+  bool draw_sorted_ = true;  // no instance has joined since draw_sort_ was last sorted
+  bool draw_depths_unchanged();  // and none of its depths has changed; takes them afresh
+  void sort_draw_list();
   std::int64_t next_id_ = 100001;
   std::int64_t next_order_ = 0;
   std::int64_t frame_ = 0;

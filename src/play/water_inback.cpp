@@ -61,14 +61,20 @@ void water_inback::on_draw() {
   if (x_start == 0) draw_jump();
   // Each column a white cap over its water, all in one call.
   constexpr int first = -10, last = 43;
+  // The surface's height at column i is y_water_base + (i % 3) * y_water, where C++ keeps the
+  // sign of i: five heights in all, worked out once rather than for each column.
+  double heights[5];
+  for (int m = -2; m <= 2; ++m) heights[m + 2] = y_water_base + m * y_water;
   draw_rectangles_made(2 * (last - first + 1), [&](std::span<rectangle_fill> parts) {
-    std::size_t n = 0;
+    rectangle_fill* part = parts.data();
+    int m = first % 3;
     for (int i = first; i <= last; ++i) {
-      const int m = i % 3;  // C++ keeps the sign of i, which gives the stepped pattern
-      const double y1 = y_water_base + m * y_water;
+      const double y1 = heights[m + 2];
       const double left = x_start + 32.0 * i;
-      parts[n++] = {left, y1 - 3, left + 32, y1, c_white, 1};
-      parts[n++] = {left + 1, y1, left + 32, y2, look.color, look.alpha};
+      *part++ = {left, y1 - 3, left + 32, y1, c_white, 1};
+      *part++ = {left + 1, y1, left + 32, y2, look.color, look.alpha};
+      // The next column's i % 3: counting up, it wraps from 0 to -2 below zero and from 2 to 0 above.
+      m = i < 0 ? (m == 0 ? -2 : m + 1) : (m == 2 ? 0 : m + 1);
     }
   });
 }
