@@ -259,15 +259,27 @@ void world::run_step() {
   });
 }
 
-bool world::draw_depths_unchanged() {
-  // A depth's bits as they were when the list was last sorted: any change (even -0 for 0) sorts
-  // again, which at worst costs a pass that finds the order unchanged.
+bool world::pick_drawn() {
+  // One pass takes each depth afresh and picks who draws: a depth's bits as they were when the
+  // list was last sorted (any change, even -0 for 0, sorts again, at worst to the same order).
   bool same = draw_sorted_;
+  if (draw_order_.size() < draw_sort_.size()) draw_order_.resize(draw_sort_.size());
+  instance** drawn = draw_order_.data();
+  pre_draw_order_.clear();
+  gui_order_.clear();
   for (draw_key& k : draw_sort_) {
+    instance* i = k.inst;
     std::uint64_t bits;
-    std::memcpy(&bits, &k.inst->depth, sizeof bits);
+    std::memcpy(&bits, &i->depth, sizeof bits);
     if (bits != k.depth_bits) k.depth_bits = bits, same = false;
+    if (!i->active() || !i->visible) continue;
+    *drawn++ = i;
+    if (i->handles(ev_pre_draw | ev_draw_gui)) {
+      if (i->handles(ev_pre_draw)) pre_draw_order_.push_back(i);
+      if (i->handles(ev_draw_gui)) gui_order_.push_back(i);
+    }
   }
+  drawn_ = static_cast<std::size_t>(drawn - draw_order_.data());
   return same;
 }
 
@@ -290,21 +302,10 @@ void world::run_draw() {
   // The list holds every live instance in last frame's order, which stands while no instance has
   // joined and no depth has changed since; the instances hidden or switched off this frame are
   // left out after.
-  if (!draw_depths_unchanged()) sort_draw_list();
-  if (draw_order_.size() < draw_sort_.size()) draw_order_.resize(draw_sort_.size());
-  instance** drawn = draw_order_.data();
-  pre_draw_order_.clear();
-  gui_order_.clear();
-  for (const draw_key& k : draw_sort_) {
-    instance* i = k.inst;
-    if (!i->active() || !i->visible) continue;
-    *drawn++ = i;
-    if (i->handles(ev_pre_draw | ev_draw_gui)) {
-      if (i->handles(ev_pre_draw)) pre_draw_order_.push_back(i);
-      if (i->handles(ev_draw_gui)) gui_order_.push_back(i);
-    }
+  if (!pick_drawn()) {
+    sort_draw_list();
+    pick_drawn();
   }
-  drawn_ = static_cast<std::size_t>(drawn - draw_order_.data());
   // Each call is tagged with who drew it, so pictures between steps can match it with the step before's.
   for (instance* i : pre_draw_order_)
     if (i->active()) draw_set_issuer(i->id, 0), i->on_pre_draw();

@@ -261,7 +261,9 @@ class world {
   // what it sorts again.
   std::vector<draw_key> draw_sort_;
   bool draw_sorted_ = true;  // no instance has joined since draw_sort_ was last sorted
-  bool draw_depths_unchanged();  // and none of its depths has changed; takes them afresh
+  // Lists the frame's drawn instances in draw_sort_'s order, taking the depths afresh; false
+  // when that order may be stale (an instance joined or a depth changed), to sort and pick again.
+  bool pick_drawn();
   void sort_draw_list();
   std::int64_t next_id_ = 100001;
   std::int64_t next_order_ = 0;
