@@ -6,13 +6,9 @@
 
 namespace zb {
 
-namespace {
-GameState the_state;
-}
+GameState game_state_now;
 
-GameState& state() { return the_state; }
-
-void reset_state() { the_state = GameState{}; }
+void reset_state() { game_state_now = GameState{}; }
 
 sound_ref environment_music(int env) {
   static const char* names[5] = {"snd_music_0", "snd_music_1", "snd_music_2", "snd_music_3", "snd_music_4"};
@@ -61,7 +57,7 @@ const std::vector<state_number>& state_numbers() {
 }
 
 void trace_state(trace_writer& out) {
-  const GameState& g = the_state;
+  const GameState& g = game_state_now;
   for (const auto& [name, field] : state_numbers()) out.field(name, g.*field);
   out.field("screenshot_surface", static_cast<double>(g.screenshot_surface));
   out.field("screenshot_small_surface", static_cast<double>(g.screenshot_small_surface));

@@ -84,7 +84,10 @@ struct GameState {
   int screenshot_small_surface = -1;
 };
 
-GameState& state();
+// The one record; reached through state(), inline because the game's handlers read it in
+// nearly every call.
+extern GameState game_state_now;
+inline GameState& state() { return game_state_now; }
 // A fresh record, as before the boot's first step.
 void reset_state();
 // Every scalar field under its own name, for the trace.

@@ -15,8 +15,6 @@
 namespace zb {
 
 namespace {
-world* current_world = nullptr;
-
 // A number's place in IEEE's total order, as an integer: std::strong_order on doubles is missing
 // from the browser build's libc++.
 std::int64_t total_order_key(double v) {
@@ -53,21 +51,16 @@ constexpr alarm_handler alarm_handlers[12] = {
 }  // namespace
 
 world::world() {
-  if (!current_world) current_world = this;
+  if (!current_world_) current_world_ = this;
 }
 
 world::~world() {
-  if (current_world == this) current_world = nullptr;
+  if (current_world_ == this) current_world_ = nullptr;
 }
 
-world& world::current() {
-  assert(current_world && "no world is running");
-  return *current_world;
-}
+void world::set_current(world* w) { current_world_ = w; }
 
-void world::set_current(world* w) { current_world = w; }
-
-world* world::current_or_null() { return current_world; }
+world* world::current_or_null() { return current_world_; }
 
 void world::set_rooms(std::vector<room_def> rooms) { rooms_ = std::move(rooms); }
 

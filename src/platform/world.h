@@ -10,6 +10,7 @@
 // Loops over a kind visit the instances that existed when the loop began; an instance destroyed
 // in the loop is skipped from then on. Deactivated instances are invisible to every query.
 #pragma once
+#include <cassert>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -188,7 +189,11 @@ class world {
   void for_all(const std::function<void(const instance&)>& fn) const;
 
   // The world the game's free functions act on.
-  static world& current();
+  // Inline: the game's free functions (room_height(), place_meeting ...) reach it on every call.
+  static world& current() {
+    assert(current_world_ && "no world is running");
+    return *current_world_;
+  }
   static world* current_or_null();
   static void set_current(world* w);
   std::filesystem::path save_dir;  // where saved files live
@@ -223,6 +228,7 @@ class world {
   template <class F>
   void each_handling(unsigned event, F&& fn);
 
+  static inline world* current_world_ = nullptr;
   std::vector<room_def> rooms_;
   std::vector<std::unique_ptr<instance>> instances_;
   // By kind id: the live instances of that kind and of its children, in creation order. Queries
