@@ -3,6 +3,7 @@
 #include "play/steering.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <string>
 
@@ -206,17 +207,35 @@ constexpr double ring_side_room = 12; // between the count and the ring on each 
 score_layout score_display_layout(const GameState& g) {
   static const font_ref big = font("fnt_ui_ingame_big");
   static const font_ref coins_font = font("fnt_coins");
+  // Asked every step (by the score's drawing, and the pop-up beside it) while the numbers and
+  // the fonts mostly stay the same: the texts are measured again only when one of them changed.
+  // The numbers compare by their bits, as -0 and 0 may print differently.
+  struct measured {
+    double points, coins;
+    int big_revision, coins_revision;
+  };
+  const measured now{g.points, g.coins, big ? big->revision : 0, coins_font ? coins_font->revision : 0};
+  static measured last;
+  static double sw = 0, sh = 0, cw = 0;
+  static bool have_last = false;
+  if (!have_last || std::memcmp(&now, &last, sizeof now) != 0) {
+    const std::string score = number_to_text(g.points);
+    draw_set_font(big);
+    sw = string_width(score);
+    sh = string_height(score);
+    draw_set_font(coins_font);
+    cw = string_width(whole_text(g.coins));
+    last = now;
+    have_last = true;
+  }
+  // Measuring leaves the coins' font set, and so does a layout that measured nothing.
+  draw_set_font(coins_font);
+
   score_layout l;
-  const std::string score = number_to_text(g.points);
-  draw_set_font(big);
-  const double sw = string_width(score);
   l.score_left = g.scorex - sw / 2;
   l.score_right = g.scorex + sw / 2;
   l.score_top = g.scorey;
-  l.score_bottom = g.scorey + string_height(score);
-
-  draw_set_font(coins_font);
-  const double cw = string_width(whole_text(g.coins));
+  l.score_bottom = g.scorey + sh;
   const double ring_width = std::max(ring_height, cw + 2 * ring_side_room);
   l.box_left = l.score_right + coin_box_gap;
   l.box_right = l.box_left + ring_width;
