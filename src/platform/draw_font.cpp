@@ -158,8 +158,16 @@ bool bake(baked_font& b) {
   const font_asset& f = *b.owner;
   if (f.placeholder || f.file.empty()) return false;
   std::filesystem::path path = assets_folder() / f.file;
-  std::ifstream in(path, std::ios::binary);
-  b.ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  {
+    // In one read of the file's size, not byte by byte; a file that cannot be read whole is none.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    b.ttf.clear();
+    if (size > 0 && in.seekg(0)) {
+      b.ttf.resize(static_cast<std::size_t>(size));
+      if (!in.read(reinterpret_cast<char*>(b.ttf.data()), size) || in.gcount() != size) b.ttf.clear();
+    }
+  }
   int offset = b.ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(b.ttf.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&b.info, b.ttf.data(), offset)) {
     debug_log_once("font-unreadable:" + path.string(), "font '" + f.name + "': cannot read " + path.string() +
