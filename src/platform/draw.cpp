@@ -130,6 +130,7 @@ void replay_all(std::span<const draw_op> ops, std::span<const draw_context> cont
   const text_style style = current_text_style();
   s.capturing = true;
   s.*mode = true;
+  note_keeping(s);
   SDL_SetRenderTarget(s.renderer, target);
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
@@ -143,6 +144,7 @@ void replay_all(std::span<const draw_op> ops, std::span<const draw_context> cont
     replay(op, vertices, rects, text);
   }
   s.*mode = false;
+  note_keeping(s);
   s.capturing = before.capturing;
   s.view_x = before.view_x;
   s.view_y = before.view_y;
@@ -379,6 +381,7 @@ bool draw_init(const draw_config& config, std::string* error) {
   s.direct = config.direct;
   s.interpolate = config.direct && config.interpolate;
   s.in_frame = s.developing = s.presenting = false;
+  note_keeping(s);
   s.kept_shown = s.kept_cut = s.cut_pending = s.have_previous = false;
   if (config.headless) {
     s.headless_surface = make_blank_surface(s.width, s.height);
@@ -444,6 +447,7 @@ void draw_shutdown() {
   fonts_release();
   surfaces_release();
   s.surface_stack.clear();
+  note_keeping(s);
   // Destroying the renderer destroys every texture made with it. The software renderer leaks its
   // view of a texture that is still the target, so the window (or surface) goes back first.
   if (s.renderer) {
@@ -469,6 +473,7 @@ void draw_begin_frame(bool capture) {
   if (!s.surface_stack.empty()) {
     debug_log_once("draw-target-left-set", "a surface was still the drawing target at the start of a frame");
     s.surface_stack.clear();
+    note_keeping(s);
   }
   if (s.interpolate) keep_previous_step(capture);
   s.issuer = 0;
@@ -485,6 +490,7 @@ void draw_begin_frame(bool capture) {
   s.developed = true;
   s.deferring = s.renderer && ((!capture && !s.direct) || s.interpolate);
   s.in_frame = true;
+  note_keeping(s);
   if (s.deferring || s.direct) s.developed = false;
   if (s.deferring || !live()) return;
   SDL_SetRenderTarget(s.renderer, to_window() ? nullptr : room_target());
@@ -519,11 +525,13 @@ void draw_end_frame() {
   s.in_gui = false;
   s.deferring = false;
   s.in_frame = false;
+  note_keeping(s);
   if (s.direct && ++s.frames_in_room == worker_warm_frame) warm_worker();
   if (!s.surface_stack.empty()) {
     debug_log_once("draw-target-left-set-end",
                    "a surface was still the drawing target at the end of a frame");
     s.surface_stack.clear();
+    note_keeping(s);
   }
   // The window shows the last composed picture also in frames that drew nothing; a frame only
   // kept (a fast replay's frames between the shown ones) is not presented.
@@ -699,8 +707,10 @@ namespace {
 void draw_detail::draw_rectangle_parts(std::span<const rectangle_fill> rects) {
   draw_state& s = state();
   s.drawing_parts = true;
+  note_keeping(s);
   for (const rectangle_fill& r : rects) draw_rectangle(r.x1, r.y1, r.x2, r.y2, r.color, r.alpha);
   s.drawing_parts = false;
+  note_keeping(s);
 }
 
 namespace {

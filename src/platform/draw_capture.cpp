@@ -63,6 +63,7 @@ void draw_window_still(const window_still& still) {
   const target_transform xf = s.xf;
   replay_all(still.ops, p.contexts, p.vertices, still.rects, p.text, nullptr, &draw_state::presenting);
   s.presenting = presenting;
+  note_keeping(s);
   s.xf = xf;
 }
 
@@ -125,6 +126,7 @@ bool draw_on_worker(kept_picture& picture) {
   if (!s.worker || !start_renderer(s, picture.width, picture.height)) return false;
   s.headless = true;
   s.direct = s.interpolate = false;
+  note_keeping(s);
   s.capturing = true;
   s.render_w = picture.render_w;
   s.render_h = picture.render_h;
@@ -137,6 +139,7 @@ bool draw_on_worker(kept_picture& picture) {
   draw_kept_sprites(picture, s.deferred);
   s.developed = false;
   s.in_frame = false;
+  note_keeping(s);
   develop();
   bool ok = false;
   if (picture.surface_w > 0) {

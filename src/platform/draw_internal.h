@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -210,6 +211,9 @@ struct draw_state {
   std::uint32_t issuer_calls = 0;
   bool issuer_jumped = false;  // draw_jump since the last draw_set_issuer
   bool drawing_parts = false;  // a many-rectangle call draws its parts, which are not kept again
+  // Whether a draw call is kept now (keeping_now), noted by note_keeping whenever one of the
+  // states it follows changes, so that each of a frame's calls reads one flag.
+  bool keeping = false;
   double refresh_hz = 0;  // 0: ask the display
 
   // ZB_PRESENT_LOG names a file that gets a line per window present (the benchmarks read it):
@@ -259,14 +263,21 @@ inline bool live() { return state().renderer && (state().capturing || !state().s
 // Keeps the drawing state a run of kept calls runs under; out of keep's way, as it changes a few
 // times a frame and calls are kept a hundred times.
 void keep_context();
+// Draw calls are kept in a frame that keeps them (headless, or a window drawn straight to), but
+// not while kept calls are being drawn, nor the parts of a many-rectangle call, nor draws into a
+// surface, which happen at once.
+inline bool keeping_now(const draw_state& s) {
+  return (s.deferring || (s.direct && s.in_frame)) && !s.developing && !s.presenting && !s.drawing_parts &&
+         s.surface_stack.empty();
+}
+inline void note_keeping(draw_state& s) { s.keeping = keeping_now(s); }
 // A new kept draw call of this frame with the current state filled in, for the caller to fill;
 // nullptr when the frame keeps nothing (draws into surfaces are never kept: they happen at once).
 // Inline: a headless frame keeps every call it makes, and its draw calls do little else.
 inline draw_op* keep(draw_op::kind what) {
   draw_state& s = state();
-  if (!(s.deferring || (s.direct && s.in_frame)) || s.developing || s.presenting || s.drawing_parts ||
-      !s.surface_stack.empty())
-    return nullptr;
+  assert(s.keeping == keeping_now(s) && "a change of the drawing state went without note_keeping");
+  if (!s.keeping) return nullptr;
   // Copied from a blank rather than value-initialised: clearing in place costs more than the copy.
   static constexpr draw_op blank{};
   if (s.context_stale) keep_context();

@@ -139,6 +139,7 @@ void surface_free(int surface) {
   if (!s) return;
   auto& stack = state().surface_stack;
   std::erase(stack, surface);
+  note_keeping(state());
   if (s->texture) SDL_DestroyTexture(s->texture);
   *s = surface_slot{};
 }
@@ -156,11 +157,13 @@ void surface_set_target(int surface) {
   }
   drawn_over(surface);
   state().surface_stack.push_back(surface);
+  note_keeping(state());
 }
 
 void surface_reset_target() {
   auto& stack = state().surface_stack;
   if (!stack.empty()) stack.pop_back();
+  note_keeping(state());
 }
 
 void surface_copy_screen(int surface) {
