@@ -476,10 +476,7 @@ void draw_begin_frame(bool capture) {
     note_keeping(s);
   }
   if (s.interpolate) keep_previous_step(capture);
-  s.issuer = 0;
-  s.issuer_handler = 0;
-  s.issuer_calls = 0;
-  s.issuer_jumped = false;
+  issuer_now = {};
   // A new frame replaces the kept one, drawn or not; the buffers keep their room.
   s.deferred.clear();
   s.deferred_vertices.clear();

@@ -11,6 +11,7 @@
 // Coordinates are room pixels (GUI: screen pixels of the 1280 x 720 picture), y down;
 // angles are degrees counter-clockwise.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -48,9 +49,22 @@ void draw_begin_frame(bool capture);
 void draw_set_view(double x, double y, double angle);
 void draw_begin_gui();
 void draw_end_frame();
+// Who draws now, which each kept call is tagged with: the frame loop's alone (the picture worker
+// keeps no calls). Inline, as the world names one before every draw handler it runs.
+namespace draw_detail {
+struct draw_issuer {
+  std::int64_t id = 0;
+  std::uint32_t calls = 0;  // kept since it was named
+  std::uint8_t handler = 0;
+  bool jumped = false;      // draw_jump since it was named
+};
+extern draw_issuer issuer_now;
+}  // namespace draw_detail
 // Names the instance whose handler draws next (0: none) and which of its handlers (pre-draw,
 // draw, GUI draw...): what matches a step's calls with the step before's.
-void draw_set_issuer(std::int64_t id, int handler);
+inline void draw_set_issuer(std::int64_t id, int handler) {
+  draw_detail::issuer_now = {id, 0, static_cast<std::uint8_t>(handler), false};
+}
 // The next frame starts afresh (a new room): no picture blends it with the frame before.
 void draw_cut();
 // What the running handler draws from now on moved by a jump this step, not by motion (a

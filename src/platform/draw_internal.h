@@ -206,10 +206,6 @@ struct draw_state {
   std::vector<covered_fill> covered;  // scratch of hide_covered_fills
   batch_scratch batching;
   std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
-  std::int64_t issuer = 0;
-  std::uint8_t issuer_handler = 0;
-  std::uint32_t issuer_calls = 0;
-  bool issuer_jumped = false;  // draw_jump since the last draw_set_issuer
   bool drawing_parts = false;  // a many-rectangle call draws its parts, which are not kept again
   // Whether a draw call is kept now (keeping_now), noted by note_keeping whenever one of the
   // states it follows changes, so that each of a frame's calls reads one flag.
@@ -284,10 +280,10 @@ inline draw_op* keep(draw_op::kind what) {
   draw_op& op = s.deferred.emplace_back(blank);
   op.what = what;
   op.context = static_cast<std::uint32_t>(s.deferred_contexts.size() - 1);
-  op.issuer = s.issuer;
-  op.handler = s.issuer_handler;
-  op.nth = s.issuer_calls++;
-  op.jumped = s.issuer_jumped;
+  op.issuer = issuer_now.id;
+  op.handler = issuer_now.handler;
+  op.nth = issuer_now.calls++;
+  op.jumped = issuer_now.jumped;
   return &op;
 }
 // Whether a call is drawn now: not in a kept headless frame, which is drawn only when read.

@@ -174,20 +174,14 @@ void keep_previous_step(bool shown) {
 
 using namespace draw_detail;
 
-void draw_set_issuer(std::int64_t id, int handler) {
-  draw_state& s = state();
-  s.issuer = id;
-  s.issuer_handler = static_cast<std::uint8_t>(handler);
-  s.issuer_calls = 0;
-  s.issuer_jumped = false;
-}
+draw_issuer draw_detail::issuer_now;
 
 void draw_cut() {
   state().cut_pending = true;
   state().frames_in_room = 0;
 }
 
-void draw_jump() { state().issuer_jumped = true; }
+void draw_jump() { issuer_now.jumped = true; }
 
 void draw_present(double fraction) {
   draw_state& s = state();
