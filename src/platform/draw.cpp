@@ -618,7 +618,7 @@ void gpu_set_blendmode_add(bool additive) {
 void draw_clear(rgb color) {
   if (draw_op* op = keep(draw_op::kind::clear)) {
     op->color = color;
-    if (!draws_now()) return;
+    if (only_kept()) return;
   }
   if (!live()) return;
   double ox, oy;
@@ -642,7 +642,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, doubl
   if (draw_op* op = keep(draw_op::kind::rectangle)) {
     op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2;
     op->color = color, op->alpha = alpha, op->flag = outline;
-    if (!draws_now()) return;
+    if (only_kept()) return;
   }
   draw_rectangle_now(x1, y1, x2, y2, color, alpha, outline);
 }
@@ -750,7 +750,7 @@ void draw_line_width(double x1, double y1, double x2, double y2, double width, r
   if (draw_op* op = keep(draw_op::kind::line)) {
     op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2, op->xscale = width;
     op->color = color, op->alpha = alpha;
-    if (!draws_now()) return;
+    if (only_kept()) return;
   }
   if (!live()) return;
   double dx = x2 - x1, dy = y2 - y1, length = math::hypot(dx, dy);
@@ -772,7 +772,7 @@ void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref text
     op->count = static_cast<std::uint32_t>(vertices.size());
     op->asset = texture;
     pool.insert(pool.end(), vertices.begin(), vertices.end());
-    if (!draws_now()) return;
+    if (only_kept()) return;
   }
   if (!live()) return;
   double ox, oy;

@@ -482,7 +482,7 @@ void draw_text_transformed(double x, double y, std::string_view text, double xsc
     op->asset = current_font, op->h = current_h, op->v = current_v;
     op->x = x, op->y = y, op->xscale = xscale, op->yscale = yscale, op->angle = angle;
     op->color = color, op->alpha = alpha;
-    if (!draws_now()) return;
+    if (only_kept()) return;
   }
   if (!live()) return;
   baked_font* b = baked_of(current_font);

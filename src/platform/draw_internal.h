@@ -288,6 +288,9 @@ inline draw_op* keep(draw_op::kind what) {
 }
 // Whether a call is drawn now: not in a kept headless frame, which is drawn only when read.
 inline bool draws_now() { return !state().deferring || !state().surface_stack.empty(); }
+// The same for a call keep() has just kept, which it does with no surface as the target: a
+// headless frame's calls are only kept, a window drawn straight to draws them too.
+inline bool only_kept() { return state().deferring; }
 // True when the room and GUI go straight to the window now.
 inline bool to_window() { return state().direct && !state().developing; }
 // Draws the kept frame onto the screen picture, once, before anything reads the screen.

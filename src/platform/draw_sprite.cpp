@@ -387,7 +387,7 @@ inline void draw_sprite_any(sprite_ref spr, double frame, double x, double y, do
     op->asset = spr, op->frame = frame, op->x = x, op->y = y;
     op->xscale = xscale, op->yscale = yscale, op->angle = angle;
     op->color = blend, op->alpha = alpha, op->flag = grey;
-    if (!draws_now()) return;
+    if (only_kept()) return;
   }
   draw_sprite_now(spr, frame, x, y, xscale, yscale, angle, blend, alpha, grey);
 }

@@ -211,7 +211,7 @@ void draw_surface_ext(int surface, double x, double y, double xscale, double ysc
     op->surface = surface, op->x = x, op->y = y;
     op->xscale = xscale, op->yscale = yscale, op->angle = angle;
     op->color = blend, op->alpha = alpha;
-    if (!draws_now()) return;
+    if (only_kept()) return;
   }
   if (!live()) return;
   auto& stack = state().surface_stack;
