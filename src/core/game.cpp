@@ -28,10 +28,9 @@ game_hooks make_game_hooks() {
     const player* p = instance_first<player>();
     exists = p != nullptr;
     if (!p) return;
-    out.field("x", p->x);
-    out.field("y", p->y);
-    out.field("hspd", p->hspd);
-    out.field("vspd", p->vspd);
+    static constexpr std::string_view names[] = {"x", "y", "hspd", "vspd"};
+    const double values[] = {p->x, p->y, p->hspd, p->vspd};
+    out.numbers(names, values);
   };
   return h;
 }

@@ -56,15 +56,29 @@ const std::vector<state_number>& state_numbers() {
   return numbers;
 }
 
+// The numbers and the texts each in one call: the trace compares their names only once.
 void trace_state(trace_writer& out) {
   const GameState& g = game_state_now;
-  for (const auto& [name, field] : state_numbers()) out.field(name, g.*field);
-  out.field("screenshot_surface", static_cast<double>(g.screenshot_surface));
-  out.field("screenshot_small_surface", static_cast<double>(g.screenshot_small_surface));
-  out.field("current_music", g.current_music ? std::string_view(g.current_music->name) : std::string_view(""));
-  out.field("local_data", g.local_data);
-  out.field("inter_id", g.inter_id);
-  out.field("googleplay_leaderboard_id", g.googleplay_leaderboard_id);
+  const auto& numbers = state_numbers();
+  static const std::vector<std::string_view> number_names = [&] {
+    std::vector<std::string_view> names;
+    for (const state_number& n : numbers) names.push_back(n.name);
+    names.push_back("screenshot_surface");
+    names.push_back("screenshot_small_surface");
+    return names;
+  }();
+  // Reused, so a frame allocates nothing.
+  thread_local std::vector<double> values(number_names.size());
+  std::size_t at = 0;
+  for (const state_number& n : numbers) values[at++] = g.*n.field;
+  values[at++] = static_cast<double>(g.screenshot_surface);
+  values[at++] = static_cast<double>(g.screenshot_small_surface);
+  out.numbers(number_names, values.data());
+  static constexpr std::string_view text_names[] = {"current_music", "local_data", "inter_id",
+                                                     "googleplay_leaderboard_id"};
+  const std::string_view texts[] = {g.current_music ? std::string_view(g.current_music->name) : std::string_view(""),
+                                    g.local_data, g.inter_id, g.googleplay_leaderboard_id};
+  out.texts(text_names, texts);
 }
 
 }  // namespace zb

@@ -754,6 +754,16 @@ std::string session::close_outputs() {
   return {};
 }
 
+namespace {
+
+// A fixed piece of the trace line, its length known when compiled.
+template <std::size_t N>
+void put(std::string& out, const char (&text)[N]) {
+  out.append(text, N - 1);
+}
+
+}  // namespace
+
 // One line, written field by field: keys in sorted order, as the trace has always printed them.
 void session::write_trace() {
   if (!trace_.is_open()) return;
@@ -860,30 +870,35 @@ void session::write_trace() {
     out += '}';
   }
 
-  out += ",\"player\":";
+  put(out, ",\"player\":");
   bool player_exists = false;
   trace_player_fields_.clear();
   if (hooks_.trace_player) hooks_.trace_player(trace_player_fields_, player_exists);
   if (player_exists) trace_player_fields_.append_object(out);
-  else out += "null";
+  else put(out, "null");
 
-  out += ",\"room\":";
-  json_append_string(out, world_.room_info(world_.room()).name);
-  out += ",\"room_speed\":";
+  // The room's part of the line changes only with the room.
+  if (trace_room_text_.empty() || trace_room_ != world_.room()) {
+    trace_room_ = world_.room();
+    trace_room_text_ = ",\"room\":";
+    json_append_string(trace_room_text_, world_.room_info(world_.room()).name);
+    trace_room_text_ += ",\"room_speed\":";
+  }
+  out += trace_room_text_;
   trace_room_speed_.append(out, world_.room_speed);
 
-  out += ",\"state\":";
+  put(out, ",\"state\":");
   trace_state_fields_.clear();
   if (hooks_.trace_state) hooks_.trace_state(trace_state_fields_);
   trace_state_fields_.append_object(out);
 
-  out += ",\"view\":{\"angle\":";
+  put(out, ",\"view\":{\"angle\":");
   trace_view_[0].append(out, world_.view.angle);
-  out += ",\"x\":";
+  put(out, ",\"x\":");
   trace_view_[1].append(out, world_.view.x);
-  out += ",\"y\":";
+  put(out, ",\"y\":");
   trace_view_[2].append(out, world_.view.y);
-  out += "}}\n";
+  put(out, "}}\n");
   trace_.written_to();
 }
 

@@ -119,6 +119,8 @@ class session {
   std::shared_ptr<const std::string> trace_counts_text_;  // their text, up to the frame's number
   std::vector<std::size_t> trace_count_at_, trace_count_length_;  // each count's digits in it
   printed_number trace_room_speed_, trace_view_[3];
+  int trace_room_ = -1;
+  std::string trace_room_text_;  // the room's name and the room speed's key, as printed
   std::size_t trace_kinds_seen_ = 0;
   std::uint64_t trace_population_seen_ = 0;
   std::vector<std::string> trace_listed_;

@@ -182,27 +182,51 @@ bool same_name(const std::string& kept, std::string_view name) {
 
 }  // namespace
 
-void json_append_number(std::string& out, double value) {
+namespace {
+
+// The longest a number's text gets: "-2.2250738585072014e-308".
+constexpr std::size_t number_room = 32;
+
+char* print_number(char* first, double value) {
   if (!std::isfinite(value)) {
-    out += "null";
-    return;
+    std::memcpy(first, "null", 4);
+    return first + 4;
   }
   // A whole number short of 10^15 (scores, counts, most positions) is its digits and ".0", as
   // the library prints it: no other number of as few digits lies as near, and from 10^15 on it
   // goes to an exponent. Printing it as an integer costs a fraction of the shortest-digits search.
   if (std::trunc(value) == value && std::fabs(value) < 1e15) {
-    if (std::signbit(value)) out += '-';
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(std::fabs(value)));
-    out.append(digits, result.ptr);
-    out += ".0";
-    return;
+    if (std::signbit(value)) *first++ = '-';
+    first = std::to_chars(first, first + 24, static_cast<std::int64_t>(std::fabs(value))).ptr;
+    std::memcpy(first, ".0", 2);
+    return first + 2;
   }
   // The shortest digits as the library printed them, so that every number prints as it did when
   // each line was a document.
-  char digits[64];
-  char* end = grisu::print(digits, value);
-  out.append(digits, static_cast<std::size_t>(end - digits));
+  return grisu::print(first, value);
+}
+
+}  // namespace
+
+void json_append_number(std::string& out, double value) {
+  char text[number_room];
+  out.append(text, print_number(text, value));
+}
+
+std::string_view number_texts::text(double value) {
+  constexpr int slot_bits = 11;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (slots_.empty()) slots_.assign(std::size_t{1} << slot_bits, slot{});
+  slot& s = slots_[(bits * 0x9E3779B97F4A7C15u) >> (64 - slot_bits)];
+  if (s.length == 0 || s.bits != bits) {
+    const std::size_t length = static_cast<std::size_t>(print_number(long_text_, value) - long_text_);
+    if (length > sizeof s.text) return {long_text_, length};
+    s.bits = bits;
+    s.length = static_cast<std::uint8_t>(length);
+    std::memcpy(s.text, long_text_, length);
+  }
+  return {s.text, s.length};
 }
 
 void json_append_integer(std::string& out, std::int64_t value) {
@@ -310,24 +334,54 @@ sorted_fields::entry& sorted_fields::rename(std::string_view name) {
   json_append_string(e.key, name);
   e.key += ':';
   e.changed = true;
+  e.from = nullptr;
   order_stale_ = true;
   return e;
 }
 
-void sorted_fields::field(std::string_view name, double value) {
+// A table's entry names its place the same way every frame: comparing where the name came from
+// stands in for comparing the name.
+sorted_fields::entry& sorted_fields::next_from(const std::string_view& name) {
+  if (used_ < entries_.size() && entries_[used_].from == &name) return entries_[used_++];
   entry& e = next(name);
+  e.from = &name;
+  return e;
+}
+
+void sorted_fields::set(entry& e, double value) {
   if (e.type == kind::number && same_bits(e.number, value)) return;
   e.type = kind::number;
   e.number = value;
   e.changed = true;
 }
 
-void sorted_fields::field(std::string_view name, std::string_view value) {
-  entry& e = next(name);
+void sorted_fields::set(entry& e, std::string_view value) {
   if (e.type == kind::text && e.text == value) return;
   e.type = kind::text;
   e.text.assign(value);
   e.changed = true;
+}
+
+void sorted_fields::field(std::string_view name, double value) { set(next(name), value); }
+
+void sorted_fields::field(std::string_view name, std::string_view value) { set(next(name), value); }
+
+void sorted_fields::numbers(std::span<const std::string_view> names, const double* values) {
+  // The places that this table named last time, in a row: only their values are compared.
+  std::size_t i = 0;
+  if (used_ + names.size() <= entries_.size()) {
+    entry* const run = entries_.data() + used_;
+    while (i < names.size() && run[i].from == &names[i]) {
+      set(run[i], values[i]);
+      ++i;
+    }
+    used_ += i;
+  }
+  for (; i < names.size(); ++i) set(next_from(names[i]), values[i]);
+}
+
+void sorted_fields::texts(std::span<const std::string_view> names, const std::string_view* values) {
+  for (std::size_t i = 0; i < names.size(); ++i) set(next_from(names[i]), values[i]);
 }
 
 void sorted_fields::field_integer(std::string_view name, std::int64_t value) {
@@ -339,7 +393,7 @@ void sorted_fields::field_integer(std::string_view name, std::int64_t value) {
 }
 
 void sorted_fields::append_value(const entry& e, std::string& out) {
-  if (e.type == kind::number) json_append_number(out, e.number);
+  if (e.type == kind::number) out += printed_.text(e.number);
   else if (e.type == kind::integer) json_append_integer(out, e.integer);
   else json_append_string(out, e.text);
 }
@@ -369,6 +423,14 @@ void sorted_fields::rebuild() {
   text_ += '}';
 }
 
+// A value's new text over its old one; one of the same length (most) leaves the rest in place.
+void sorted_fields::print_over(entry& e, std::string_view value) {
+  if (value.size() == e.length) std::memcpy(text_.data() + e.at, value.data(), value.size());
+  else text_.replace(e.at, e.length, value);
+  e.length = value.size();
+  e.changed = false;
+}
+
 void sorted_fields::append_object(std::string& out) {
   if (order_stale_ || order_.size() != used_) {
     rebuild();
@@ -380,12 +442,15 @@ void sorted_fields::append_object(std::string& out) {
       entry& e = entries_[order_[k]];
       e.at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(e.at) + moved);
       if (!e.changed) continue;
-      value_.clear();
-      append_value(e, value_);
-      text_.replace(e.at, e.length, value_);
-      moved += static_cast<std::ptrdiff_t>(value_.size()) - static_cast<std::ptrdiff_t>(e.length);
-      e.length = value_.size();
-      e.changed = false;
+      const std::size_t old_length = e.length;
+      if (e.type == kind::number) {
+        print_over(e, printed_.text(e.number));
+      } else {
+        value_.clear();
+        append_value(e, value_);
+        print_over(e, value_);
+      }
+      moved += static_cast<std::ptrdiff_t>(e.length) - static_cast<std::ptrdiff_t>(old_length);
     }
   }
   out += text_;

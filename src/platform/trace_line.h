@@ -29,6 +29,24 @@ class printed_number {
   std::string text_;
 };
 
+// Numbers printed lately and their text, found by their bits: most of the numbers of an object
+// that change come back (a speed steps between a few values, a target between a few places), and
+// copying a text costs a small part of printing it.
+class number_texts {
+ public:
+  // The value's text, valid until the next call.
+  std::string_view text(double value);
+
+ private:
+  struct slot {
+    std::uint64_t bits;
+    std::uint8_t length;  // 0: empty
+    char text[23];
+  };
+  std::vector<slot> slots_;  // made when first needed
+  char long_text_[32];       // one too long to keep
+};
+
 // Collects one object's fields as a kind or the game state reports them, then writes them as
 // that object in sorted key order. Reused from frame to frame, so a steady frame allocates
 // nothing; the object's text is kept, and only the values that changed are printed into it again.
@@ -38,6 +56,8 @@ class sorted_fields : public trace_writer {
   void field(std::string_view name, double value) override;
   void field(std::string_view name, std::string_view value) override;
   void field_integer(std::string_view name, std::int64_t value);
+  void numbers(std::span<const std::string_view> names, const double* values) override;
+  void texts(std::span<const std::string_view> names, const std::string_view* values) override;
   using trace_writer::field;
   void append_object(std::string& out);
 
@@ -51,11 +71,16 @@ class sorted_fields : public trace_writer {
     std::int64_t integer = 0;
     std::string text;
     bool changed = true;  // its value is not the one printed in the object's text
+    const std::string_view* from = nullptr;  // the table entry that last named it, if any
     std::size_t at = 0, length = 0;  // where its value is printed in the object's text
   };
   entry& next(std::string_view name);
+  entry& next_from(const std::string_view& name);
+  void set(entry& e, double value);
+  void set(entry& e, std::string_view value);
   [[gnu::noinline]] entry& rename(std::string_view name);  // the next place, given this name
-  static void append_value(const entry& e, std::string& out);
+  void append_value(const entry& e, std::string& out);
+  void print_over(entry& e, std::string_view value);
   void rebuild();
 
   std::vector<entry> entries_;
@@ -67,6 +92,7 @@ class sorted_fields : public trace_writer {
   bool order_stale_ = true;
   std::string text_;  // the object as written last, with each value at its entry's place
   std::string value_;
+  number_texts printed_;
 };
 
 }  // namespace zb
