@@ -783,27 +783,59 @@ void session::write_trace() {
     });
     trace_counted_keys_.assign(trace_counted_.size(), {});
     trace_counts_.clear();  // the counts' text is rebuilt with the new keys
+    trace_count_place_.clear();
     for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
       json_append_string(trace_counted_keys_[n], trace_counted_[n]->name);
       trace_counted_keys_[n] += ':';
+      const auto id = static_cast<std::size_t>(trace_counted_[n]->id);
+      if (id >= trace_count_place_.size()) trace_count_place_.resize(id + 1, -1);
+      trace_count_place_[id] = static_cast<int>(n);
     }
   }
-  // The counts change seldom: they are read again only when an instance has come or gone, and
-  // a count that changed is printed over its old digits, the text after it moving along.
-  const bool rebuild = !trace_counts_text_ || trace_counts_.size() != trace_counted_.size();
-  if (rebuild || world_.population_version() != trace_population_seen_) {
-    trace_population_seen_ = world_.population_version();
+  // The counts change seldom: only those of the kinds that the world says may have changed are
+  // read again, and a count that changed is printed over its old digits.
+  if (!trace_counts_text_ || trace_counts_.size() != trace_counted_.size()) {
     trace_counts_.resize(trace_counted_.size());
-    std::ptrdiff_t moved = 0;
-    std::string* edited = nullptr;  // the file may still hold the text as it was: a change makes a new one
+    auto text = std::make_shared<std::string>("{\"counts\":{");
+    trace_count_at_.resize(trace_counted_.size());
+    trace_count_length_.resize(trace_counted_.size());
     for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
-      const int count = world_.count_live(*trace_counted_[n]);
-      if (rebuild) {
-        trace_counts_[n] = count;
-        continue;
+      trace_counts_[n] = world_.count_live(*trace_counted_[n]);
+      if (n > 0) *text += ',';
+      *text += trace_counted_keys_[n];
+      trace_count_at_[n] = text->size();
+      json_append_integer(*text, trace_counts_[n]);
+      trace_count_length_[n] = text->size() - trace_count_at_[n];
+    }
+    *text += "},\"frame\":";
+    trace_counts_text_ = std::move(text);
+  } else if (world_.all_counts_changed() || !world_.count_changes().empty()) {
+    trace_recount_.clear();
+    if (world_.all_counts_changed()) {
+      for (std::size_t n = 0; n < trace_counted_.size(); ++n) trace_recount_.push_back(n);
+    } else {
+      for (int id : world_.count_changes()) {
+        const auto at = static_cast<std::size_t>(id);
+        if (at < trace_count_place_.size() && trace_count_place_[at] >= 0)
+          trace_recount_.push_back(static_cast<std::size_t>(trace_count_place_[at]));
       }
-      trace_count_at_[n] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(trace_count_at_[n]) + moved);
+      std::sort(trace_recount_.begin(), trace_recount_.end());  // in the text's order
+    }
+    // Most counts that change keep their number of digits: the places of the counts after one
+    // that changed length move along only then, up to the next change.
+    std::ptrdiff_t moved = 0;
+    std::size_t placed = 0;  // trace_count_at_ is right up to here; from here on `moved` is owed
+    const auto place_up_to = [&](std::size_t end) {
+      if (moved != 0)
+        for (std::size_t m = placed; m < end; ++m)
+          trace_count_at_[m] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(trace_count_at_[m]) + moved);
+      placed = end;
+    };
+    std::string* edited = nullptr;  // the file may still hold the text as it was: a change makes a new one
+    for (std::size_t n : trace_recount_) {
+      const int count = world_.count_live(*trace_counted_[n]);
       if (count == trace_counts_[n]) continue;
+      place_up_to(n + 1);
       trace_counts_[n] = count;
       char digits[16];
       const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
@@ -816,21 +848,9 @@ void session::write_trace() {
       moved += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(trace_count_length_[n]);
       trace_count_length_[n] = length;
     }
+    place_up_to(trace_counted_.size());
   }
-  if (rebuild) {
-    auto text = std::make_shared<std::string>("{\"counts\":{");
-    trace_count_at_.resize(trace_counted_.size());
-    trace_count_length_.resize(trace_counted_.size());
-    for (std::size_t n = 0; n < trace_counted_.size(); ++n) {
-      if (n > 0) *text += ',';
-      *text += trace_counted_keys_[n];
-      trace_count_at_[n] = text->size();
-      json_append_integer(*text, trace_counts_[n]);
-      trace_count_length_[n] = text->size() - trace_count_at_[n];
-    }
-    *text += "},\"frame\":";
-    trace_counts_text_ = std::move(text);
-  }
+  world_.forget_count_changes();
   // Most of a line, and the same on most lines: written by reference, not copied.
   trace_.write_kept(trace_counts_text_);
   json_append_integer(out, world_.frame());

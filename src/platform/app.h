@@ -122,7 +122,8 @@ class session {
   int trace_room_ = -1;
   std::string trace_room_text_;  // the room's name and the room speed's key, as printed
   std::size_t trace_kinds_seen_ = 0;
-  std::uint64_t trace_population_seen_ = 0;
+  std::vector<int> trace_count_place_;     // by kind id: its place among trace_counted_, or -1
+  std::vector<std::size_t> trace_recount_;  // the places whose counts are read again
   std::vector<std::string> trace_listed_;
   std::vector<std::string> trace_lists_;
   bool sdl_events_ = false;

@@ -64,6 +64,21 @@ void round_towards(char* digits, int length, std::uint64_t dist, std::uint64_t d
   }
 }
 
+// Exactly `count` digits of value (< 10^count), two at a time from the last.
+void write_digits(char* out, std::uint32_t value, int count) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* at = out + count;
+  while (at - out >= 2) {
+    at -= 2;
+    std::memcpy(at, pairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (at > out) *--at = static_cast<char>('0' + value);
+}
+
 // Digits of a positive finite value; value = digits * 10^exponent.
 void shortest(char* digits, int& length, int& exponent, double value) {
   std::uint64_t bits = 0;
@@ -92,8 +107,14 @@ void shortest(char* digits, int& length, int& exponent, double value) {
   std::uint32_t pow10 = 0;
   const int k = library::find_largest_pow10(p1, pow10);
 
-  // The integer part's digits from the highest, stopping at the first that leaves the rest
-  // inside the interval. Each step divides by its own constant.
+  // When the fraction's part alone is more than the interval, no digit of the integer part can
+  // end the number: they are all written at once, two at a time. Otherwise, from the highest,
+  // stopping at the first that leaves the rest inside the interval, each step dividing by its
+  // own constant.
+  if (p2 > delta) {
+    write_digits(digits, p1, k);
+    length = k;
+  } else {
 #define ZB_DIGIT(POWER, LEFT)                                                             \
   {                                                                                        \
     digits[length++] = static_cast<char>('0' + p1 / (POWER));                              \
@@ -116,6 +137,7 @@ void shortest(char* digits, int& length, int& exponent, double value) {
     case 3: ZB_DIGIT(100u, 2) [[fallthrough]];
     case 2: ZB_DIGIT(10u, 1) [[fallthrough]];
     default: ZB_DIGIT(1u, 0)
+  }
   }
 #undef ZB_DIGIT
 

@@ -91,7 +91,7 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
   inst->alarm.owner_ = inst.get();
   if (inst->alarm.armed_ != 0) inst->alarm.list_owner();
   if (!inst->tweens_.empty()) tweening_.push_back(inst.get());
-  ++population_version_;
+  note_count_change(inst->kind_ref());
   for (const kind_info* k = &inst->kind_ref(); k; k = k->parent) {
     if (static_cast<std::size_t>(k->id) >= members_.size()) members_.resize(k->id + 1);
     members_[k->id].push_back(inst.get());
@@ -107,13 +107,29 @@ void world::destroy(instance& inst) {
   if (!inst.alive()) return;
   inst.off_ |= instance::destroyed_bit;
   any_destroyed_ = true;
-  ++population_version_;
+  note_count_change(inst.kind_ref());
   destroyed_in_.resize(members_.size());
   for (const kind_info* k = &inst.kind_ref(); k; k = k->parent)
     if (static_cast<std::size_t>(k->id) < destroyed_in_.size()) ++destroyed_in_[k->id];
   for (tween* t : inst.tweens_) t->running_ = false;  // they die with it
   inst.tweens_.clear();
   inst.on_destroy();
+}
+
+void world::note_new_count_change(const kind_info& kind) {
+  for (const kind_info* k = &kind; k; k = k->parent) {
+    const auto id = static_cast<std::size_t>(k->id);
+    if (id >= count_noted_.size()) count_noted_.resize(id + 1);
+    if (count_noted_[id]) return;  // and its parents with it
+    count_noted_[id] = 1;
+    count_changes_.push_back(k->id);
+  }
+}
+
+void world::forget_count_changes() {
+  for (int id : count_changes_) count_noted_[static_cast<std::size_t>(id)] = 0;
+  count_changes_.clear();
+  all_counts_changed_ = false;
 }
 
 instance* world::find(std::int64_t id) const {
@@ -333,7 +349,6 @@ void world::end_frame() {
     tweening_.clear();
     alarmed_.clear();
     instances_.clear();
-    ++population_version_;
     by_id_.clear();
     if (on_game_restart) on_game_restart();
     change_room(0);
@@ -343,8 +358,7 @@ void world::end_frame() {
     // Only the lists of the kinds that lost an instance (and their parents') hold one to remove.
     for (std::size_t k = 0; k < destroyed_in_.size(); ++k)
       if (destroyed_in_[k] > 0) std::erase_if(members_[k], [](const instance* p) { return !p->alive(); });
-    destroyed_in_.clear();
-    ++population_version_;
+    destroyed_in_.clear();  // the live counts stay as they were
     std::erase_if(draw_sort_, [](const draw_key& k) { return !k.inst->alive(); });
     for (auto& list : handling_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
     std::erase_if(focusable_, [](const instance* p) { return !p->alive(); });
@@ -370,7 +384,7 @@ void world::change_room(int index) {
   auto stays_not = [&](const instance* p) { return !stays(p); };
   for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
   destroyed_in_.clear();
-  ++population_version_;
+  all_counts_changed_ = true;
   std::erase_if(draw_sort_, [&](const draw_key& k) { return !stays(k.inst); });
   for (auto& list : handling_) std::erase_if(list, stays_not);
   std::erase_if(focusable_, stays_not);

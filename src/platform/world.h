@@ -151,9 +151,12 @@ class world {
     const int listed = id < members_.size() ? static_cast<int>(members_[id].size()) : 0;
     return listed - (id < destroyed_in_.size() ? destroyed_in_[id] : 0);
   }
-  // Moves on whenever an instance joins or leaves (or is destroyed), so a reader of every
-  // kind's count can tell that none has changed without asking each.
-  std::uint64_t population_version() const { return population_version_; }
+  // The kinds whose live count may have changed since forget_count_changes(), by id, each once
+  // and with its parents; when all_counts_changed() (a room left, a restart), every kind's may
+  // have. The trace reads these counts again and no others.
+  const std::vector<int>& count_changes() const { return count_changes_; }
+  bool all_counts_changed() const { return all_counts_changed_; }
+  void forget_count_changes();
 
   // Collisions against collision masks (axis-aligned rectangles that scale with the instance).
   template <class T>
@@ -239,7 +242,16 @@ class world {
   // By kind id: how many of members_ are destroyed and not yet removed, so a count of the live
   // ones (the trace counts every kind every frame) needs no walk.
   std::vector<int> destroyed_in_;
-  std::uint64_t population_version_ = 0;
+  // An instance of the kind came or went. Inline: once a kind is noted (its parents with it),
+  // and until the trace reads it, that is all it costs.
+  void note_count_change(const kind_info& kind) {
+    const auto id = static_cast<std::size_t>(kind.id);
+    if (id >= count_noted_.size() || !count_noted_[id]) note_new_count_change(kind);
+  }
+  void note_new_count_change(const kind_info& kind);
+  std::vector<int> count_changes_;
+  std::vector<unsigned char> count_noted_;  // by kind id: listed in count_changes_
+  bool all_counts_changed_ = true;
   std::unordered_map<std::int64_t, instance*> by_id_;
   // This frame's drawn instances are its first drawn_; past them, room kept from frame to frame.
   std::vector<instance*> draw_order_;

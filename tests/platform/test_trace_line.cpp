@@ -199,6 +199,81 @@ TEST(trace_line, an_object_kept_from_frame_to_frame_prints_each_frame_values) {
   }
 }
 
+// Fields given as tables (one call for many, names compared only when the table is another)
+// print as the same fields given one by one: tables change places, give way to single fields
+// and back, share a name with one, and the values change under them.
+constexpr std::string_view table_a[] = {"speed", "x", "y"};
+constexpr std::string_view table_b[] = {"mode", "x"};
+constexpr std::string_view table_texts[] = {"music", "name"};
+
+TEST(trace_line, fields_given_as_tables_print_as_fields_given_one_by_one) {
+  // Per frame, in order: A and B the number tables, T the texts' table, x "x" again after B,
+  // m "music" one by one, f "first" one by one (so what follows is a place further on).
+  const std::string_view frames[] = {"AT", "AT", "Bxm", "fAT", "B", "fAT", "AT", "B", "Bxm"};
+  sorted_fields fields;
+  int frame = 0;
+  for (std::string_view script : frames) {
+    nlohmann::json expected = nlohmann::json::object();
+    fields.clear();
+    const double a[] = {frame * 0.25, 1.0 / (frame + 1), frame % 3 == 0 ? -0.0 : 7.0};
+    const double b[] = {static_cast<double>(frame % 2), 1e-7 * frame};
+    const std::string_view texts[] = {frame < 4 ? "snd_a" : "snd_longer_name", "zog"};
+    const auto expect = [&](std::span<const std::string_view> names, const auto* values) {
+      for (std::size_t i = 0; i < names.size(); ++i) expected[std::string(names[i])] = values[i];
+    };
+    for (char op : script) {
+      if (op == 'A') fields.numbers(table_a, a), expect(table_a, a);
+      if (op == 'B') fields.numbers(table_b, b), expect(table_b, b);
+      if (op == 'T') fields.texts(table_texts, texts), expect(table_texts, texts);
+      if (op == 'x') fields.field("x", 3.5), expected["x"] = 3.5;
+      if (op == 'm') fields.field("music", std::string_view("one by one")), expected["music"] = "one by one";
+      if (op == 'f') fields.field("first", 1.0), expected["first"] = 1.0;
+    }
+    std::string ours;
+    fields.append_object(ours);
+    EXPECT_EQ(ours, expected.dump()) << "frame " << frame << ": " << script;
+    ++frame;
+  }
+}
+
+// Numbers printed before are copied from their kept text: values that come back, new ones,
+// ones whose text is too long to keep, both zeros and the non-finite ones, over many frames.
+TEST(trace_line, numbers_that_come_back_print_as_the_json_library_prints_them) {
+  std::vector<double> pool = {0.0, -0.0, 0.1, -17.999999999999996, 413.25, 1e-7, -2.2250738585072014e-308,
+                              1.7976931348623157e308, 5e-324, std::nan(""), std::numeric_limits<double>::infinity()};
+  std::uint64_t bits = 0x2545F4914F6CDD1Du;
+  const auto next = [&] { return bits = bits * 6364136223846793005u + 1442695040888963407u; };
+  for (int i = 0; i < 200; ++i) pool.push_back(static_cast<double>(static_cast<std::int64_t>(next() >> 40)) / 4096);
+  sorted_fields fields;
+  for (int frame = 0; frame < 20000; ++frame) {
+    double values[3];
+    for (double& v : values) {
+      const std::uint64_t pick = next();
+      if (pick >> 62 == 0) {
+        std::memcpy(&v, &bits, sizeof v);  // mostly a number never seen
+        if (!std::isfinite(v)) v = 1.0 / 3;
+      } else {
+        v = pool[(pick >> 32) % pool.size()];
+      }
+    }
+    fields.clear();
+    fields.field("a", values[0]);
+    fields.field("b", values[1]);
+    fields.field("c", values[2]);
+    std::string ours;
+    fields.append_object(ours);
+    std::string expected = "{";
+    for (int k = 0; k < 3; ++k) {
+      char text[64];
+      expected += std::string(k > 0 ? ",\"" : "\"") + static_cast<char>('a' + k) + "\":";
+      expected += std::isfinite(values[k])
+                      ? std::string(text, nlohmann::detail::to_chars(text, text + sizeof text, values[k]))
+                      : "null";
+    }
+    ASSERT_EQ(ours, expected + "}") << "frame " << frame;
+  }
+}
+
 // A trace file's lines, up to the first that is not exactly what the JSON library prints for it.
 std::vector<nlohmann::json> trace_lines(const std::filesystem::path& file) {
   std::vector<nlohmann::json> lines;
@@ -246,10 +321,18 @@ class rt_counted_zflag : public instance {
 };
 constexpr int spark_counts[] = {5, 9, 10, 12, 100, 3, 0, 11, 10, 1};
 int sparks_at(std::int64_t frame) { return spark_counts[frame / 3 % std::size(spark_counts)]; }
+class rt_counted_in_b : public instance {
+  ZB_KIND(rt_counted_in_b, instance)
+};
 class rt_count_driver : public instance {
   ZB_KIND(rt_count_driver, instance)
  public:
   void on_step() override {
+    // Between the rooms and then a new game: what a room leaves behind is counted no more,
+    // though nothing of it is destroyed.
+    if (rt().frame() == 30 || rt().frame() == 70) room_goto(1);
+    if (rt().frame() == 50) room_goto(0);
+    if (rt().frame() == 84) game_restart();
     int have = rt().count<rt_counted_spark>();
     for (; have < sparks_at(rt().frame()); ++have) instance_create<rt_counted_spark>(0, 0);
     rt().each<rt_counted_spark>([&](rt_counted_spark& s) {
@@ -265,7 +348,11 @@ TEST(trace_line, each_line_counts_the_kinds_of_its_own_frame) {
   const std::filesystem::path trace = d.path() / "t.jsonl";
   game_hooks hooks;
   hooks.rooms = [] {
-    return std::vector<room_def>{room_def{"ro_count", 640, 360, 50, [] { instance_create<rt_count_driver>(0, 0); }}};
+    return std::vector<room_def>{room_def{"ro_count", 640, 360, 50, [] { instance_create<rt_count_driver>(0, 0); }},
+                                 room_def{"ro_count_b", 640, 360, 50, [] {
+                                            instance_create<rt_count_driver>(0, 0);
+                                            instance_create<rt_counted_in_b>(0, 0);
+                                          }}};
   };
   {
     app_options a;
@@ -284,6 +371,10 @@ TEST(trace_line, each_line_counts_the_kinds_of_its_own_frame) {
     EXPECT_EQ(j["counts"]["rt_counted_spark"], sparks_at(frame)) << "frame " << frame;
     EXPECT_EQ(j["counts"]["rt_counted_zflag"], frame % 2 == 0 ? 1 : 0) << "frame " << frame;
     EXPECT_EQ(j["counts"]["rt_count_driver"], 1) << "frame " << frame;
+    const bool in_b = (frame > 30 && frame <= 50) || (frame > 70 && frame <= 84);
+    EXPECT_EQ(j["room"], in_b ? "ro_count_b" : "ro_count") << "frame " << frame;
+    // Counted from the first time one is made.
+    EXPECT_EQ(j["counts"].value("rt_counted_in_b", 0), in_b ? 1 : 0) << "frame " << frame;
   }
   EXPECT_EQ(lines.size(), 90u);
 }
