@@ -1,5 +1,7 @@
 #include "play/water_inback.h"
 
+#include <array>
+#include <cstdint>
 #include <span>
 
 #include "core/game_state.h"
@@ -59,22 +61,26 @@ void water_inback::on_draw() {
   // Back at 0 the pattern looks as it did at 96: between the two steps it stands still rather
   // than sliding all the way back.
   if (x_start == 0) draw_jump();
-  // Each column a white cap over its water, all in one call.
-  constexpr int first = -10, last = 43;
-  // The surface's height at column i is y_water_base + (i % 3) * y_water, where C++ keeps the
-  // sign of i: five heights in all, worked out once rather than for each column.
+  // Each column a white cap over its water, all in one call. The surface's height at column i is
+  // y_water_base + (i % 3) * y_water, where C++ keeps the sign of i: five heights in all, worked
+  // out once, and each column's i % 3 read from a table.
+  constexpr int first = -10, last = 43, columns = last - first + 1;
+  static constexpr std::array<std::uint8_t, columns> height_of = [] {
+    std::array<std::uint8_t, columns> t{};
+    for (int i = first; i <= last; ++i) t[i - first] = static_cast<std::uint8_t>(i % 3 + 2);
+    return t;
+  }();
   double heights[5];
   for (int m = -2; m <= 2; ++m) heights[m + 2] = y_water_base + m * y_water;
-  draw_rectangles_made(2 * (last - first + 1), [&](std::span<rectangle_fill> parts) {
+  draw_rectangles_made(2 * columns, [&](std::span<rectangle_fill> parts) {
     rectangle_fill* part = parts.data();
-    int m = first % 3;
-    for (int i = first; i <= last; ++i) {
-      const double y1 = heights[m + 2];
-      const double left = x_start + 32.0 * i;
+    // Whole numbers of pixels, so stepping by 32 lands exactly where x_start + 32 * i does.
+    double left = x_start + 32.0 * first;
+    for (const std::uint8_t h : height_of) {
+      const double y1 = heights[h];
       *part++ = {left, y1 - 3, left + 32, y1, c_white, 1};
       *part++ = {left + 1, y1, left + 32, y2, look.color, look.alpha};
-      // The next column's i % 3: counting up, it wraps from 0 to -2 below zero and from 2 to 0 above.
-      m = i < 0 ? (m == 0 ? -2 : m + 1) : (m == 2 ? 0 : m + 1);
+      left += 32;
     }
   });
 }
