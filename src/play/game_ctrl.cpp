@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "core/controls.h"
@@ -208,25 +209,30 @@ score_layout score_display_layout(const GameState& g) {
   static const font_ref big = font("fnt_ui_ingame_big");
   static const font_ref coins_font = font("fnt_coins");
   // Asked every step (by the score's drawing, and the pop-up beside it) while the numbers and
-  // the fonts mostly stay the same: the texts are measured again only when one of them changed.
-  // The numbers compare by their bits, as -0 and 0 may print differently.
+  // the fonts mostly stay the same: a text is measured again only when its number or its font
+  // changed. The numbers compare by their bits, as -0 and 0 may print differently.
   struct measured {
-    double points, coins;
-    int big_revision, coins_revision;
+    double number;
+    int revision;
+    bool operator==(const measured& o) const {
+      return std::memcmp(&number, &o.number, sizeof number) == 0 && revision == o.revision;
+    }
   };
-  const measured now{g.points, g.coins, big ? big->revision : 0, coins_font ? coins_font->revision : 0};
-  static measured last;
+  const measured points{g.points, big ? big->revision : 0};
+  const measured coins{g.coins, coins_font ? coins_font->revision : 0};
+  static std::optional<measured> points_measured, coins_measured;
   static double sw = 0, sh = 0, cw = 0;
-  static bool have_last = false;
-  if (!have_last || std::memcmp(&now, &last, sizeof now) != 0) {
+  if (points_measured != points) {
     const std::string score = number_to_text(g.points);
     draw_set_font(big);
     sw = string_width(score);
     sh = string_height(score);
+    points_measured = points;
+  }
+  if (coins_measured != coins) {
     draw_set_font(coins_font);
     cw = string_width(whole_text(g.coins));
-    last = now;
-    have_last = true;
+    coins_measured = coins;
   }
   // Measuring leaves the coins' font set, and so does a layout that measured nothing.
   draw_set_font(coins_font);
