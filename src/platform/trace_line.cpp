@@ -141,17 +141,26 @@ void shortest(char* digits, int& length, int& exponent, double value) {
   }
 #undef ZB_DIGIT
 
-  // Then the fraction's, the interval widening tenfold with each.
-  int m = 0;
+  // Then the fraction's, the interval widening tenfold with each. The distance to w widens
+  // with it too, scaled once at the end: the same product, as unsigned arithmetic wraps alike.
+  char* const start = digits + length;
+  char* at = start;
+  const std::uint64_t mask = one - 1;
   for (;;) {
     p2 *= 10;
-    digits[length++] = static_cast<char>('0' + (p2 >> shift));
-    p2 &= one - 1;
-    ++m;
+    *at++ = static_cast<char>('0' + (p2 >> shift));
+    p2 &= mask;
     delta *= 10;
-    dist *= 10;
     if (p2 <= delta) break;
   }
+  const int m = static_cast<int>(at - start);
+  static constexpr std::uint64_t powers[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u,
+                                             100000000u, 1000000000u, 10000000000u, 100000000000u,
+                                             1000000000000u, 10000000000000u, 100000000000000u,
+                                             1000000000000000u, 10000000000000000u, 100000000000000000u,
+                                             1000000000000000000u, 10000000000000000000u};
+  for (int left = m; left > 0; left -= 19) dist *= powers[std::min(left, 19)];
+  length += m;
   exponent -= m;
   round_towards(digits, length, dist, delta, p2, one);
 }
@@ -341,6 +350,7 @@ sorted_fields::entry& sorted_fields::next(std::string_view name) {
   if (used_ < entries_.size()) {
     entry& e = entries_[used_];
     if (!e.key.empty() && same_name(e.name, name)) {
+      if (e.from) e.from = nullptr, ++takeovers_;  // a table's place, given by another call now
       ++used_;
       return e;
     }
@@ -355,8 +365,8 @@ sorted_fields::entry& sorted_fields::rename(std::string_view name) {
   e.key.clear();
   json_append_string(e.key, name);
   e.key += ':';
-  e.changed = true;
   e.from = nullptr;
+  ++takeovers_;
   order_stale_ = true;
   return e;
 }
@@ -370,18 +380,22 @@ sorted_fields::entry& sorted_fields::next_from(const std::string_view& name) {
   return e;
 }
 
+void sorted_fields::mark_changed(entry& e) {
+  if (e.slot != unplaced) changed_[e.slot] = 1;
+}
+
 void sorted_fields::set(entry& e, double value) {
   if (e.type == kind::number && same_bits(e.number, value)) return;
   e.type = kind::number;
   e.number = value;
-  e.changed = true;
+  mark_changed(e);
 }
 
 void sorted_fields::set(entry& e, std::string_view value) {
   if (e.type == kind::text && e.text == value) return;
   e.type = kind::text;
   e.text.assign(value);
-  e.changed = true;
+  mark_changed(e);
 }
 
 void sorted_fields::field(std::string_view name, double value) { set(next(name), value); }
@@ -389,17 +403,30 @@ void sorted_fields::field(std::string_view name, double value) { set(next(name),
 void sorted_fields::field(std::string_view name, std::string_view value) { set(next(name), value); }
 
 void sorted_fields::numbers(std::span<const std::string_view> names, const double* values) {
-  // The places that this table named last time, in a row: only their values are compared.
-  std::size_t i = 0;
-  if (used_ + names.size() <= entries_.size()) {
-    entry* const run = entries_.data() + used_;
-    while (i < names.size() && run[i].from == &names[i]) {
-      set(run[i], values[i]);
-      ++i;
+  const std::size_t first = used_, n = names.size();
+  table_run* run = nullptr;
+  for (table_run& r : runs_)
+    if (r.names == names.data() && r.first == first && r.values.size() == n) run = &r;
+  if (run && run->takeovers == takeovers_) {
+    // Its places as it left them: only the values that differ from the last ones are set.
+    entry* const places = entries_.data() + first;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (same_bits(run->values[i], values[i])) continue;
+      run->values[i] = values[i];
+      set(places[i], values[i]);
     }
-    used_ += i;
+    used_ += n;
+    return;
   }
-  for (; i < names.size(); ++i) set(next_from(names[i]), values[i]);
+  for (std::size_t i = 0; i < n; ++i) set(next_from(names[i]), values[i]);
+  if (!run) {
+    if (runs_.size() >= 8) runs_.clear();  // tables given in ever new places: keep the last few
+    run = &runs_.emplace_back();
+    run->names = names.data();
+    run->first = first;
+  }
+  run->values.assign(values, values + n);
+  run->takeovers = takeovers_;
 }
 
 void sorted_fields::texts(std::span<const std::string_view> names, const std::string_view* values) {
@@ -411,7 +438,7 @@ void sorted_fields::field_integer(std::string_view name, std::int64_t value) {
   if (e.type == kind::integer && e.integer == value) return;
   e.type = kind::integer;
   e.integer = value;
-  e.changed = true;
+  mark_changed(e);
 }
 
 void sorted_fields::append_value(const entry& e, std::string& out) {
@@ -432,48 +459,66 @@ void sorted_fields::rebuild() {
       order_[kept++] = order_[k];
   distinct_ = kept;
   order_stale_ = false;
+  for (entry& e : entries_) e.slot = unplaced;
+  places_.resize(distinct_);
+  changed_.assign(distinct_ + 8, 0);  // read a word at a time; the last bytes stay clear
   text_ = '{';
   for (std::size_t k = 0; k < distinct_; ++k) {
     entry& e = entries_[order_[k]];
     if (k > 0) text_ += ',';
     text_ += e.key;
-    e.at = text_.size();
+    places_[k].at = text_.size();
     append_value(e, text_);
-    e.length = text_.size() - e.at;
-    e.changed = false;
+    places_[k].length = text_.size() - places_[k].at;
+    e.slot = k;
   }
   text_ += '}';
 }
 
 // A value's new text over its old one; one of the same length (most) leaves the rest in place.
-void sorted_fields::print_over(entry& e, std::string_view value) {
-  if (value.size() == e.length) std::memcpy(text_.data() + e.at, value.data(), value.size());
-  else text_.replace(e.at, e.length, value);
-  e.length = value.size();
-  e.changed = false;
+void sorted_fields::print_over(std::size_t slot, std::string_view value) {
+  placed& p = places_[slot];
+  if (value.size() == p.length) std::memcpy(text_.data() + p.at, value.data(), value.size());
+  else text_.replace(p.at, p.length, value);
+  p.length = value.size();
 }
 
 void sorted_fields::append_object(std::string& out) {
   if (order_stale_ || order_.size() != used_) {
     rebuild();
   } else {
-    // The same keys in the same places: each changed value is printed over its old text, and
-    // the values after it move along by the difference.
+    // The same keys in the same places: each changed value is printed over its old text, in the
+    // text's order, and the places after one whose length changed move along by the difference.
     std::ptrdiff_t moved = 0;
-    for (std::size_t k = 0; k < distinct_; ++k) {
-      entry& e = entries_[order_[k]];
-      e.at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(e.at) + moved);
-      if (!e.changed) continue;
-      const std::size_t old_length = e.length;
+    std::size_t placed_to = 0;  // places_ is right up to here; from here on `moved` is owed
+    const auto place_up_to = [&](std::size_t end) {
+      if (moved != 0)
+        for (std::size_t k = placed_to; k < end; ++k)
+          places_[k].at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(places_[k].at) + moved);
+      placed_to = end;
+    };
+    for (std::size_t slot = 0; slot < distinct_; ++slot) {
+      // Most values stay: eight slots are passed over at once while none of them changed.
+      for (std::uint64_t eight = 0; slot < distinct_; slot += 8) {
+        std::memcpy(&eight, changed_.data() + slot, 8);
+        if (eight != 0) break;
+      }
+      if (slot >= distinct_) break;
+      if (!changed_[slot]) continue;
+      changed_[slot] = 0;
+      place_up_to(slot + 1);
+      entry& e = entries_[order_[slot]];
+      const std::size_t old_length = places_[slot].length;
       if (e.type == kind::number) {
-        print_over(e, printed_.text(e.number));
+        print_over(slot, printed_.text(e.number));
       } else {
         value_.clear();
         append_value(e, value_);
-        print_over(e, value_);
+        print_over(slot, value_);
       }
-      moved += static_cast<std::ptrdiff_t>(e.length) - static_cast<std::ptrdiff_t>(old_length);
+      moved += static_cast<std::ptrdiff_t>(places_[slot].length) - static_cast<std::ptrdiff_t>(old_length);
     }
+    place_up_to(distinct_);
   }
   out += text_;
 }

@@ -63,6 +63,7 @@ class sorted_fields : public trace_writer {
 
  private:
   enum class kind { number, integer, text };
+  static constexpr std::size_t unplaced = static_cast<std::size_t>(-1);
   struct entry {
     std::string name;
     std::string key;  // the name as JSON text and its colon
@@ -70,27 +71,42 @@ class sorted_fields : public trace_writer {
     double number = 0;
     std::int64_t integer = 0;
     std::string text;
-    bool changed = true;  // its value is not the one printed in the object's text
     const std::string_view* from = nullptr;  // the table entry that last named it, if any
-    std::size_t at = 0, length = 0;  // where its value is printed in the object's text
+    std::size_t slot = unplaced;  // its place in the sorted text; none for a key given again later
+  };
+  // A table's places as it last gave them. While no place of the object has been renamed or
+  // taken by another call since, they hold these values, and a new frame compares only values.
+  struct table_run {
+    const std::string_view* names = nullptr;
+    std::size_t first = 0;
+    std::uint64_t takeovers = 0;
+    std::vector<double> values;
+  };
+  struct placed {
+    std::size_t at = 0, length = 0;  // where a sorted slot's value is printed in the object's text
   };
   entry& next(std::string_view name);
   entry& next_from(const std::string_view& name);
   void set(entry& e, double value);
   void set(entry& e, std::string_view value);
+  void mark_changed(entry& e);
   [[gnu::noinline]] entry& rename(std::string_view name);  // the next place, given this name
   void append_value(const entry& e, std::string& out);
-  void print_over(entry& e, std::string_view value);
+  void print_over(std::size_t slot, std::string_view value);
   void rebuild();
 
   std::vector<entry> entries_;
   std::size_t used_ = 0;
+  std::vector<table_run> runs_;
+  std::uint64_t takeovers_ = 0;  // places renamed, or given by another call than the table before
   // The sorted order holds while each place gets the same name as the time before, which is
   // every frame for one object's fields.
   std::vector<std::size_t> order_;  // its first distinct_ hold each name once, sorted
   std::size_t distinct_ = 0;
   bool order_stale_ = true;
-  std::string text_;  // the object as written last, with each value at its entry's place
+  std::vector<placed> places_;        // by slot
+  std::vector<unsigned char> changed_;  // by slot: its value changed since the text was written
+  std::string text_;  // the object as written last, with each value at its slot's place
   std::string value_;
   number_texts printed_;
 };

@@ -207,9 +207,10 @@ constexpr std::string_view table_b[] = {"mode", "x"};
 constexpr std::string_view table_texts[] = {"music", "name"};
 
 TEST(trace_line, fields_given_as_tables_print_as_fields_given_one_by_one) {
-  // Per frame, in order: A and B the number tables, T the texts' table, x "x" again after B,
-  // m "music" one by one, f "first" one by one (so what follows is a place further on).
-  const std::string_view frames[] = {"AT", "AT", "Bxm", "fAT", "B", "fAT", "AT", "B", "Bxm"};
+  // Per frame, in order: A and B the number tables (C is A with the same values every time), T
+  // the texts' table, x "x" again after B, m "music" one by one, f "first" one by one (so what
+  // follows is a place further on), s A's first name one by one, in A's first place.
+  const std::string_view frames[] = {"AT", "AT", "Bxm", "fAT", "B", "fAT", "AT", "B", "Bxm", "C", "C", "s", "C", "C"};
   sorted_fields fields;
   int frame = 0;
   for (std::string_view script : frames) {
@@ -217,6 +218,7 @@ TEST(trace_line, fields_given_as_tables_print_as_fields_given_one_by_one) {
     fields.clear();
     const double a[] = {frame * 0.25, 1.0 / (frame + 1), frame % 3 == 0 ? -0.0 : 7.0};
     const double b[] = {static_cast<double>(frame % 2), 1e-7 * frame};
+    const double same[] = {1, 2, 3};
     const std::string_view texts[] = {frame < 4 ? "snd_a" : "snd_longer_name", "zog"};
     const auto expect = [&](std::span<const std::string_view> names, const auto* values) {
       for (std::size_t i = 0; i < names.size(); ++i) expected[std::string(names[i])] = values[i];
@@ -224,6 +226,8 @@ TEST(trace_line, fields_given_as_tables_print_as_fields_given_one_by_one) {
     for (char op : script) {
       if (op == 'A') fields.numbers(table_a, a), expect(table_a, a);
       if (op == 'B') fields.numbers(table_b, b), expect(table_b, b);
+      if (op == 'C') fields.numbers(table_a, same), expect(table_a, same);
+      if (op == 's') fields.field("speed", 99.0), expected["speed"] = 99.0;
       if (op == 'T') fields.texts(table_texts, texts), expect(table_texts, texts);
       if (op == 'x') fields.field("x", 3.5), expected["x"] = 3.5;
       if (op == 'm') fields.field("music", std::string_view("one by one")), expected["music"] = "one by one";
