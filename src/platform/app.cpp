@@ -907,18 +907,13 @@ void session::write_trace() {
   out += trace_room_text_;
   trace_room_speed_.append(out, world_.room_speed);
 
-  put(out, ",\"state\":");
   trace_state_fields_.clear();
   if (hooks_.trace_state) hooks_.trace_state(trace_state_fields_);
   trace_state_fields_.append_object(out);
 
-  put(out, ",\"view\":{\"angle\":");
   trace_view_[0].append(out, world_.view.angle);
-  put(out, ",\"x\":");
   trace_view_[1].append(out, world_.view.x);
-  put(out, ",\"y\":");
   trace_view_[2].append(out, world_.view.y);
-  put(out, "}}\n");
   trace_.written_to();
 }
 

@@ -118,7 +118,8 @@ class session {
   std::vector<int> trace_counts_;   // as last written
   std::shared_ptr<const std::string> trace_counts_text_;  // their text, up to the frame's number
   std::vector<std::size_t> trace_count_at_, trace_count_length_;  // each count's digits in it
-  printed_number trace_room_speed_, trace_view_[3];
+  printed_number trace_room_speed_{"", ",\"state\":"};
+  printed_number trace_view_[3] = {{",\"view\":{\"angle\":", ""}, {",\"x\":", ""}, {",\"y\":", "}}\n"}};
   int trace_room_ = -1;
   std::string trace_room_text_;  // the room's name and the room speed's key, as printed
   std::size_t trace_kinds_seen_ = 0;

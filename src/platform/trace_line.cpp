@@ -336,8 +336,9 @@ void json_append_string(std::string& out, std::string_view text) {
 
 void printed_number::append(std::string& out, double value) {
   if (!printed_ || !same_bits(value, value_)) {
-    text_.clear();
+    text_.assign(before_);
     json_append_number(text_, value);
+    text_ += after_;
     value_ = value;
     printed_ = true;
   }
@@ -478,8 +479,15 @@ void sorted_fields::rebuild() {
 // A value's new text over its old one; one of the same length (most) leaves the rest in place.
 void sorted_fields::print_over(std::size_t slot, std::string_view value) {
   placed& p = places_[slot];
-  if (value.size() == p.length) std::memcpy(text_.data() + p.at, value.data(), value.size());
-  else text_.replace(p.at, p.length, value);
+  const std::size_t old_end = p.at + p.length, new_end = p.at + value.size();
+  if (value.size() != p.length) {
+    // The rest of the text moves along by the difference, within the string's own room.
+    const std::size_t rest = text_.size() - old_end;
+    if (new_end > old_end) text_.resize(text_.size() + (new_end - old_end));
+    std::memmove(text_.data() + new_end, text_.data() + old_end, rest);
+    if (new_end < old_end) text_.resize(text_.size() - (old_end - new_end));
+  }
+  std::memcpy(text_.data() + p.at, value.data(), value.size());
   p.length = value.size();
 }
 

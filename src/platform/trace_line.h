@@ -18,14 +18,17 @@ void json_append_integer(std::string& out, std::int64_t value);
 void json_append_string(std::string& out, std::string_view text);
 
 // A number written every frame, printed again only when it changes: the shortest-digits printer
-// is the costliest part of a line.
+// is the costliest part of a line. The line's fixed text around it goes with it in one piece.
 class printed_number {
  public:
+  printed_number() = default;
+  printed_number(std::string_view before, std::string_view after) : before_(before), after_(after) {}
   void append(std::string& out, double value);
 
  private:
   bool printed_ = false;
   double value_ = 0;
+  std::string_view before_, after_;
   std::string text_;
 };
 
