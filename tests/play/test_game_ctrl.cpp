@@ -207,6 +207,38 @@ TEST(game_ctrl, neither_score_nor_coin_count_is_drawn_while_the_countdown_runs) 
   EXPECT_DOUBLE_EQ(ctrl->ycoin, state().scorey + 32);
 }
 
+// The layout is asked every step and measures a text again only when its number or font
+// changed: going back to a number gives its first layout, and a reloaded font is measured anew.
+TEST(game_ctrl, the_score_layout_follows_its_numbers_and_a_reloaded_font) {
+  test::scenario s(test::scenario_options().room("ro_game"));
+  s.run(game_start + 1);
+  GameState& g = state();
+  const auto width = [](const score_layout& l) { return l.score_right - l.score_left; };
+  g.points = 7, g.coins = 3;
+  const score_layout first = score_display_layout(g);
+  g.points = 7777777;
+  const score_layout wide = score_display_layout(g);
+  EXPECT_GT(width(wide), width(first) + 40);
+  EXPECT_DOUBLE_EQ(wide.box_right - wide.box_left, first.box_right - first.box_left) << "the coins did not change";
+  g.coins = 33333;
+  EXPECT_GT(score_display_layout(g).box_right - score_display_layout(g).box_left, wide.box_right - wide.box_left);
+  g.points = 7, g.coins = 3;
+  const score_layout again = score_display_layout(g);
+  EXPECT_DOUBLE_EQ(again.score_right, first.score_right);
+  EXPECT_DOUBLE_EQ(again.count_x, first.count_x);
+
+  // As a reload does: the same record with a new size and a new revision.
+  auto* big = const_cast<font_asset*>(font("fnt_ui_ingame_big"));
+  const double size = big->size;
+  big->size = size * 2;
+  ++big->revision;
+  const score_layout reloaded = score_display_layout(g);
+  big->size = size;
+  ++big->revision;
+  EXPECT_GT(width(reloaded), width(first) * 1.5);
+  EXPECT_DOUBLE_EQ(width(score_display_layout(g)), width(first));
+}
+
 // The coin box starts a clear gap right of the score at every width, and the ring grows with its
 // own number, centred on it, instead of being placed by the score's font.
 TEST(game_ctrl, the_coin_box_keeps_clear_of_the_score_and_hugs_its_count) {
