@@ -130,6 +130,7 @@ void audio_mixer::resume_all() {
 void audio_mixer::reset() {
   stop_all();
   sounds_.clear();
+  ramping_.clear();
   limiter_gain_ = 1;
 }
 
@@ -146,7 +147,11 @@ void audio_mixer::set_gain(voice_id id, double gain, double milliseconds) {
 }
 
 void audio_mixer::set_gain(sound_ref sound, double gain, double milliseconds) {
-  if (sound) settings(sound).gain.set(gain, milliseconds / 1000 * audio_mix_rate);
+  if (!sound) return;
+  sound_state& s = settings(sound);
+  s.gain.set(gain, milliseconds / 1000 * audio_mix_rate);
+  if (s.gain.value != s.gain.target && std::find(ramping_.begin(), ramping_.end(), &s) == ramping_.end())
+    ramping_.push_back(&s);
 }
 
 bool audio_mixer::playing(voice_id id) const { return find(id) != nullptr; }
@@ -203,7 +208,8 @@ bool audio_mixer::uses(const audio_pcm* pcm) const {
 
 void audio_mixer::advance(double frames) {
   if (!(frames > 0)) return;
-  for (auto& [sound, state] : sounds_) state.gain.advance(frames);
+  for (sound_state* s : ramping_) s->gain.advance(frames);
+  std::erase_if(ramping_, [](const sound_state* s) { return s->gain.value == s->gain.target; });
   for (voice& v : voices_) {
     if (v.id == 0 || v.paused) continue;
     v.position += step(v) * frames;

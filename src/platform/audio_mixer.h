@@ -112,6 +112,9 @@ class audio_mixer {
 
   std::array<voice, audio_max_voices> voices_{};
   std::unordered_map<sound_ref, sound_state> sounds_;  // nodes stay put, voices point at them
+  // The sounds whose gain is on its way to a new one: a step advances only these, not every
+  // sound ever played.
+  std::vector<sound_state*> ramping_;
   voice_id next_id_ = 1;
   double limiter_gain_ = 1;
 };

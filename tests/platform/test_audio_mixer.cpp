@@ -94,6 +94,30 @@ TEST_F(audio_mix, gain_scales_and_fades_linearly) {
   EXPECT_DOUBLE_EQ(mixer.gain(v), 0);
 }
 
+// A sound's own fade moves with the mix's frames whether or not it plays, stops at its target,
+// and one started later (or on another sound meanwhile) starts from where the gain stands.
+TEST_F(audio_mix, a_sounds_fade_runs_to_its_target_and_the_next_starts_there) {
+  sound_asset other;
+  const double ms = audio_mix_rate / 1000.0;
+  mixer.set_gain(&tone, 0, 100);
+  mixer.advance(50 * ms);
+  EXPECT_NEAR(mixer.gain(&tone), 0.5, 1e-9);
+  mixer.set_gain(&other, 0.5, 50);  // joins while the first still fades
+  mixer.advance(50 * ms);
+  EXPECT_NEAR(mixer.gain(&tone), 0, 1e-9);
+  EXPECT_NEAR(mixer.gain(&other), 0.5, 1e-9);
+  mixer.advance(1000 * ms);
+  EXPECT_EQ(mixer.gain(&tone), 0) << "no further than the target";
+  EXPECT_EQ(mixer.gain(&other), 0.5);
+  mixer.set_gain(&tone, 1, 100);
+  mixer.advance(25 * ms);
+  EXPECT_NEAR(mixer.gain(&tone), 0.25, 1e-9);
+  mixer.reset();
+  EXPECT_EQ(mixer.gain(&tone), 1) << "a reset forgets the fade";
+  mixer.advance(100 * ms);
+  EXPECT_EQ(mixer.gain(&tone), 1);
+}
+
 TEST_F(audio_mix, loop_is_seamless_and_once_ends_in_silence) {
   audio_pcm pcm = sine_pcm(10);  // 1000 source frames, about 1088 output frames
   const voice_id looped = mixer.play(&tone, &pcm, 0, 0, true);
