@@ -209,6 +209,8 @@ class instance {
   // Whether the keyboard and pad focus can land on it; set in on_create, where the world reads it
   // to list the instances the focus looks at.
   focus_role focus = focus_role::none;
+  // Here rather than with the other fields: the draw pass names each instance it draws by it.
+  std::int64_t id = 0;
 
  private:
   std::vector<tween*> tweens_;  // running tweens; members of the instance itself
@@ -220,7 +222,6 @@ class instance {
   double image_index = 0;
   double image_angle = 0, image_alpha = 1;
   rgb image_blend = c_white;
-  std::int64_t id = 0;
 
  private:
   friend class world;
