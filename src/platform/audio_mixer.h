@@ -89,7 +89,9 @@ class audio_mixer {
     audio_gain_ramp gain;
   };
   struct voice {
+    // What a pass over all the slots reads of each first, in its first cache line.
     voice_id id = 0;  // 0: the slot is free
+    bool paused = false;
     sound_ref sound = nullptr;
     const sound_state* settings = nullptr;
     audio_pcm* pcm = nullptr;      // decodes on demand while rendering
@@ -100,7 +102,6 @@ class audio_mixer {
     audio_gain_ramp gain;
     int priority = 0;
     bool loop = false;
-    bool paused = false;
   };
 
   voice* find(voice_id id);
