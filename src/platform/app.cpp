@@ -636,7 +636,15 @@ void session::present_at(double shown_at, double fraction) {
 #ifndef __EMSCRIPTEN__
   if (!vsync_) sleep_until(shown_at);
 #endif
-  draw_present(fraction);
+  if (!draw_present(fraction)) {
+    // The window shows this picture already and nothing was presented, so vsync held nothing:
+    // the loop waits for the refresh itself.
+#ifndef __EMSCRIPTEN__
+    if (vsync_) sleep_until(shown_at);
+#endif
+    last_present_ = shown_at;
+    return;
+  }
   const double t = now_seconds();
   // The window may have moved to a display of another rate.
   if (++presents_ % 64 == 0) refresh_hz_ = draw_refresh_rate();

@@ -72,8 +72,13 @@ void draw_cut();
 void draw_jump();
 // With interpolate: draws the window's picture `fraction` (0..1) of the way from the step before
 // the last shown one to the last, and presents it. Steps' own pictures (screenshots, the
-// screen the game reads) stay as the steps drew them.
-void draw_present(double fraction);
+// screen the game reads) stay as the steps drew them. False when the window already shows
+// that very picture (a still screen: the pause, a menu at rest), which is then neither drawn
+// nor presented again: the caller waits for the refresh itself.
+bool draw_present(double fraction);
+// The window was exposed, resized, shown or otherwise touched by the system: its next picture is
+// drawn whole even if its calls are the last one's.
+void draw_window_changed();
 // The display's refresh rate in Hz (ZB_REFRESH_HZ overrides it; 60 when the display does not say).
 double draw_refresh_rate();
 // Whether a window's presents wait for the display's refresh (the renderer says it keeps vsync).
@@ -120,6 +125,7 @@ struct rectangle_fill {
   double x1, y1, x2, y2;
   rgb color;
   double alpha;
+  friend bool operator==(const rectangle_fill&, const rectangle_fill&) = default;
 };
 void draw_rectangles(std::span<const rectangle_fill> rects);
 // The same call with its rectangles made where the frame keeps them rather than built aside and
@@ -138,6 +144,7 @@ struct strip_vertex {
   rgb color;
   double alpha;
   double u = 0, v = 0;  // over the texture sprite's first frame, 0..1; clamped, not repeated
+  friend bool operator==(const strip_vertex&, const strip_vertex&) = default;
 };
 void draw_triangle_strip(std::span<const strip_vertex> vertices, sprite_ref texture = nullptr);
 

@@ -236,6 +236,7 @@ SDL_Texture* texture_from(const baked_font& b, const std::vector<unsigned char>&
   }
   SDL_UpdateTexture(texture, nullptr, rgba.data(), w * 4);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  ++state().pictures_changed;
   return texture;
 }
 

@@ -30,6 +30,7 @@ inline constexpr int room_margin = 200;
 struct draw_context {
   double view_x = 0, view_y = 0, view_angle = 0;
   bool in_gui = false, additive = false;
+  friend bool operator==(const draw_context&, const draw_context&) = default;
 };
 
 // A draw call of a headless frame that nobody has looked at yet, as plain data. Frames keep them
@@ -55,6 +56,7 @@ struct draw_op {
   int surface = -1;
   // A strip's vertices, a many-rectangle call's rectangles or a text's bytes in the frame's pools.
   std::uint32_t first = 0, count = 0;
+  friend bool operator==(const draw_op&, const draw_op&) = default;
 };
 
 // One step's kept calls, as blending reads them.
@@ -204,6 +206,20 @@ struct draw_state {
   std::vector<draw_context> blended_contexts;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> blend_order;
   std::vector<covered_fill> covered;  // scratch of hide_covered_fills
+  // The picture the window shows, as the calls it was drawn from (after hiding and batching),
+  // and what those calls drew from then: pictures_changed counts every new texture (a sprite, a
+  // font's glyphs, a surface's pixels, a still) and every touch of the window by the system.
+  struct shown_picture {
+    bool valid = false;
+    std::vector<draw_op> ops;
+    std::vector<strip_vertex> vertices;
+    std::vector<rectangle_fill> rects;
+    std::vector<draw_context> contexts;
+    std::string text;
+    int output_w = 0, output_h = 0;
+    std::uint64_t inputs = 0, revisions = 0;
+  } shown;
+  std::uint64_t pictures_changed = 0;
   batch_scratch batching;
   std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
   bool drawing_parts = false;  // a many-rectangle call draws its parts, which are not kept again

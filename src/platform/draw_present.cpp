@@ -42,6 +42,32 @@ bool moved_far(const rectangle_fill& a, const rectangle_fill& b) {
   return distance(a.x1, a.y1, b.x1, b.y1) > jump_distance || distance(a.x2, a.y2, b.x2, b.y2) > jump_distance;
 }
 
+// What a picture's calls draw from: an asset whose file changed has a higher revision (they only
+// grow), and its textures are made again only as it is drawn.
+std::uint64_t revisions_of(std::span<const draw_op> ops) {
+  auto sum = static_cast<std::uint64_t>(sprite_sets_generation());
+  for (const draw_op& op : ops) {
+    if (!op.asset) continue;
+    if (op.what == draw_op::kind::text) sum += static_cast<font_ref>(op.asset)->revision;
+    if (op.what == draw_op::kind::sprite || op.what == draw_op::kind::strip)
+      sum += static_cast<sprite_ref>(op.asset)->revision;
+  }
+  return sum;
+}
+
+// The window shows this picture already: the same calls, drawn from the same textures, at the
+// same size. A surface's pixels change without its call changing, so a picture with one is drawn.
+bool shown_already(const draw_state& s, int output_w, int output_h) {
+  const draw_state::shown_picture& p = s.shown;
+  if (!p.valid || p.inputs != s.pictures_changed || p.output_w != output_w || p.output_h != output_h ||
+      p.revisions != revisions_of(s.blended))
+    return false;
+  for (const draw_op& op : s.blended)
+    if (op.what == draw_op::kind::surface) return false;
+  return p.ops == s.blended && p.vertices == s.blended_vertices && p.rects == s.blended_rects &&
+         p.contexts == s.blended_contexts && p.text == s.deferred_text;
+}
+
 bool has_position(draw_op::kind k) {
   using K = draw_op::kind;
   return k == K::rectangle || k == K::line || k == K::sprite || k == K::text || k == K::surface;
@@ -183,9 +209,9 @@ void draw_cut() {
 
 void draw_jump() { issuer_now.jumped = true; }
 
-void draw_present(double fraction) {
+bool draw_present(double fraction) {
   draw_state& s = state();
-  if (!s.renderer || !s.interpolate || s.in_frame) return;
+  if (!s.renderer || !s.interpolate || s.in_frame) return true;
   double picture = static_cast<double>(s.kept_step);
   const frame_calls after{s.deferred, s.deferred_vertices, s.kept_view[0], s.kept_view[1], s.kept_view[2],
                           s.deferred_rects, s.deferred_contexts};
@@ -203,15 +229,40 @@ void draw_present(double fraction) {
     s.blended_rects.assign(s.deferred_rects.begin(), s.deferred_rects.end());
     s.blended_contexts.assign(s.deferred_contexts.begin(), s.deferred_contexts.end());
   }
+  int output_w = 0, output_h = 0;
   if (s.window) {
     hide_covered_fills(s.blended, s.blended_contexts, s.blended_rects, s.width, s.height, s.covered);
     batch_calls(s.blended, s.blended_contexts, s.blended_rects, s.width, s.height, s.batching);
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_GetRendererOutputSize(s.renderer, &output_w, &output_h);
+    // A still screen (the pause, a menu at rest) would otherwise be drawn whole at every refresh,
+    // for a picture the window shows already.
+    if (shown_already(s, output_w, output_h)) {
+      log_present(fraction, picture);
+      return false;
+    }
   }
   replay_all(s.blended, s.blended_contexts, s.blended_vertices, s.blended_rects, s.deferred_text, nullptr,
              &draw_state::presenting);
-  if (s.window) SDL_RenderPresent(s.renderer);
+  if (s.window) {
+    SDL_RenderPresent(s.renderer);
+    // Counted after the drawing, which may have made the textures it drew from.
+    draw_state::shown_picture& p = s.shown;
+    p.ops.assign(s.blended.begin(), s.blended.end());
+    p.vertices.assign(s.blended_vertices.begin(), s.blended_vertices.end());
+    p.rects.assign(s.blended_rects.begin(), s.blended_rects.end());
+    p.contexts.assign(s.blended_contexts.begin(), s.blended_contexts.end());
+    p.text.assign(s.deferred_text);
+    p.output_w = output_w, p.output_h = output_h;
+    p.inputs = s.pictures_changed;
+    p.revisions = revisions_of(s.blended);
+    p.valid = true;
+  }
   log_present(fraction, picture);
+  return true;
 }
+
+void draw_window_changed() { ++state().pictures_changed; }
 
 double draw_refresh_rate() {
   if (const char* hz = std::getenv("ZB_REFRESH_HZ"); hz && std::atof(hz) > 0) return std::atof(hz);

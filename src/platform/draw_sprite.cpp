@@ -152,6 +152,7 @@ SDL_Texture* upload(const sprite_asset& s, sprite_textures& set, bool grey) {
       }
     }
     SDL_UpdateTexture(t, nullptr, cells.data(), tw * 4);
+    ++state().pictures_changed;
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   } else {
     debug_log_once("sprite-texture:" + path,
@@ -338,7 +339,10 @@ bool drawn_as_still(sprite_ref spr, double px, double py, double xscale, double 
       !near(spr->width * xscale, st.width) || !near(spr->height * yscale, st.height))
     return false;
   sprite_pixels* p = pixels_of(spr);
-  if (!p->still_checked) p->still = window_still_of(spr->file);
+  if (!p->still_checked) {
+    p->still = window_still_of(spr->file);
+    ++state().pictures_changed;
+  }
   p->still_checked = true;
   if (!p->still) return false;
   draw_window_still(*p->still);

@@ -151,6 +151,8 @@ void sdl_input::poll(std::int64_t f, std::vector<input_event>& out) {
     switch (ev.type) {
       case SDL_QUIT: quit_ = true; break;
       case SDL_WINDOWEVENT:
+        // Exposed, resized, shown again...: what the window showed may be gone.
+        draw_window_changed();
         // A window that is left, covered up or folded away (a hidden page in the browser) has
         // lost the player's attention.
         switch (ev.window.event) {

@@ -1044,6 +1044,49 @@ TEST(draw_window, fills_that_change_nothing_are_left_out_without_changing_the_pi
   draw_shutdown();
 }
 
+// A refresh whose picture the window shows already (a still screen: the pause) is neither drawn nor
+// presented again. A moved call, a new texture, a surface (whose pixels change under the same call)
+// or the window touched by the system draws it.
+TEST(draw_window, a_picture_the_window_shows_already_is_not_drawn_again) {
+  const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
+  ASSERT_TRUE(assets_load(assets_dir));
+  std::string error;
+  if (!open_picture_sized_window(error)) GTEST_SKIP() << "no dummy window: " << error;
+  const int surface = surface_create(64, 64);
+  const auto step = [&](double x, sprite_ref spr, bool with_surface = false) {
+    draw_begin_frame(true);
+    draw_set_view(0, 0, 0);
+    draw_rectangle(x, 100, x + 50, 150, c_white, 1);
+    draw_sprite_ext(spr, 0, 300, 300, 1, 1, 0, c_white, 0.5);
+    if (with_surface) draw_surface_ext(surface, 500, 100, 1, 1, 0, c_white, 1);
+    draw_end_frame();
+  };
+  const sprite_ref block = sprite("spr_block_tiles"), spark = sprite("spr_player_mask");
+  step(10, block);
+  EXPECT_TRUE(draw_present(1));
+  const picture drawn = read_window();
+  EXPECT_FALSE(draw_present(0.5)) << "nothing moved";
+  step(10, block);
+  EXPECT_FALSE(draw_present(0.5)) << "a step that drew the same";
+  EXPECT_EQ(pixels_differing(read_window(), 0, drawn, 0), 0);
+  step(11, block);
+  EXPECT_TRUE(draw_present(0.5)) << "a call moved";
+  step(11, block);
+  EXPECT_TRUE(draw_present(0.5)) << "half way between 10 and 11 before, at 11 now";
+  EXPECT_FALSE(draw_present(1));
+  draw_window_changed();
+  EXPECT_TRUE(draw_present(1)) << "the window was touched";
+  ++const_cast<sprite_asset*>(block)->revision;  // its file changed
+  EXPECT_TRUE(draw_present(1)) << "a sprite's picture changed";
+  EXPECT_FALSE(draw_present(1));
+  step(11, spark);
+  EXPECT_TRUE(draw_present(1));
+  step(11, block, true);
+  EXPECT_TRUE(draw_present(1));
+  EXPECT_TRUE(draw_present(1)) << "a surface's pixels may have changed";
+  draw_shutdown();
+}
+
 // Drawn to a window, calls SDL can merge into one draw come together (a block's column fill and
 // its sprite alternate, as do the water's caps and columns), but no call moves past one it
 // overlaps; a fill under an opaque sprite is cut back. The window shows the composed picture's
