@@ -226,7 +226,8 @@ bool draw_present(double fraction) {
     fraction = 1;
     s.blended.assign(s.deferred.begin(), s.deferred.end());
     s.blended_vertices.assign(s.deferred_vertices.begin(), s.deferred_vertices.end());
-    s.blended_rects.assign(s.deferred_rects.begin(), s.deferred_rects.end());
+    // Only this frame's: the pool keeps rectangles of longer frames past them.
+    s.blended_rects.assign(s.deferred_rects.begin(), s.deferred_rects.begin() + std::ptrdiff_t(s.rects_used));
     s.blended_contexts.assign(s.deferred_contexts.begin(), s.deferred_contexts.end());
   }
   int output_w = 0, output_h = 0;
