@@ -59,6 +59,16 @@ struct draw_op {
   friend bool operator==(const draw_op&, const draw_op&) = default;
 };
 
+// A picture's calls with the pools they read their parts from (a strip's vertices, a many-rectangle
+// call's rectangles, a text's bytes) and the drawing states they ran under.
+struct call_pools {
+  std::vector<draw_op> ops;
+  std::vector<strip_vertex> vertices;
+  std::vector<rectangle_fill> rects;
+  std::vector<draw_context> contexts;
+  std::string text;
+};
+
 // One step's kept calls, as blending reads them.
 struct frame_calls {
   std::span<const draw_op> ops;
@@ -194,11 +204,7 @@ struct draw_state {
   bool kept_cut = false;       // the kept frame does not blend with the one before (a new room)
   bool cut_pending = false;
   bool have_previous = false;
-  std::vector<draw_op> previous;
-  std::vector<strip_vertex> previous_vertices;
-  std::vector<rectangle_fill> previous_rects;
-  std::vector<draw_context> previous_contexts;
-  std::string previous_text;
+  call_pools previous;
   double kept_view[3] = {0, 0, 0}, previous_view[3] = {0, 0, 0};
   std::vector<draw_op> blended;
   std::vector<strip_vertex> blended_vertices;
@@ -211,11 +217,7 @@ struct draw_state {
   // font's glyphs, a surface's pixels, a still) and every touch of the window by the system.
   struct shown_picture {
     bool valid = false;
-    std::vector<draw_op> ops;
-    std::vector<strip_vertex> vertices;
-    std::vector<rectangle_fill> rects;
-    std::vector<draw_context> contexts;
-    std::string text;
+    call_pools calls;
     int output_w = 0, output_h = 0;
     std::uint64_t inputs = 0, revisions = 0;
   } shown;

@@ -64,8 +64,9 @@ bool shown_already(const draw_state& s, int output_w, int output_h) {
     return false;
   for (const draw_op& op : s.blended)
     if (op.what == draw_op::kind::surface) return false;
-  return p.ops == s.blended && p.vertices == s.blended_vertices && p.rects == s.blended_rects &&
-         p.contexts == s.blended_contexts && p.text == s.deferred_text;
+  const call_pools& c = p.calls;
+  return c.ops == s.blended && c.vertices == s.blended_vertices && c.rects == s.blended_rects &&
+         c.contexts == s.blended_contexts && c.text == s.deferred_text;
 }
 
 bool has_position(draw_op::kind k) {
@@ -179,11 +180,11 @@ void blend_calls(const frame_calls& before, const frame_calls& after, double fra
 void keep_previous_step(bool shown) {
   draw_state& s = state();
   if (s.kept_shown) {
-    std::swap(s.previous, s.deferred);
-    std::swap(s.previous_vertices, s.deferred_vertices);
-    std::swap(s.previous_rects, s.deferred_rects);
-    std::swap(s.previous_contexts, s.deferred_contexts);
-    std::swap(s.previous_text, s.deferred_text);
+    std::swap(s.previous.ops, s.deferred);
+    std::swap(s.previous.vertices, s.deferred_vertices);
+    std::swap(s.previous.rects, s.deferred_rects);
+    std::swap(s.previous.contexts, s.deferred_contexts);
+    std::swap(s.previous.text, s.deferred_text);
     std::copy(std::begin(s.kept_view), std::end(s.kept_view), s.previous_view);
     s.have_previous = true;
     s.previous_step = s.kept_step;
@@ -216,8 +217,8 @@ bool draw_present(double fraction) {
   const frame_calls after{s.deferred, s.deferred_vertices, s.kept_view[0], s.kept_view[1], s.kept_view[2],
                           s.deferred_rects, s.deferred_contexts};
   if (s.have_previous && !s.kept_cut) {
-    const frame_calls before{s.previous, s.previous_vertices, s.previous_view[0], s.previous_view[1],
-                             s.previous_view[2], s.previous_rects, s.previous_contexts};
+    const frame_calls before{s.previous.ops, s.previous.vertices, s.previous_view[0], s.previous_view[1],
+                             s.previous_view[2], s.previous.rects, s.previous.contexts};
     blend_calls(before, after, fraction, s.blended, s.blended_vertices, s.blended_rects, s.blended_contexts,
                 s.blend_order);
     fraction = std::clamp(fraction, 0.0, 1.0);
@@ -249,11 +250,11 @@ bool draw_present(double fraction) {
     SDL_RenderPresent(s.renderer);
     // Counted after the drawing, which may have made the textures it drew from.
     draw_state::shown_picture& p = s.shown;
-    p.ops.assign(s.blended.begin(), s.blended.end());
-    p.vertices.assign(s.blended_vertices.begin(), s.blended_vertices.end());
-    p.rects.assign(s.blended_rects.begin(), s.blended_rects.end());
-    p.contexts.assign(s.blended_contexts.begin(), s.blended_contexts.end());
-    p.text.assign(s.deferred_text);
+    p.calls.ops.assign(s.blended.begin(), s.blended.end());
+    p.calls.vertices.assign(s.blended_vertices.begin(), s.blended_vertices.end());
+    p.calls.rects.assign(s.blended_rects.begin(), s.blended_rects.end());
+    p.calls.contexts.assign(s.blended_contexts.begin(), s.blended_contexts.end());
+    p.calls.text.assign(s.deferred_text);
     p.output_w = output_w, p.output_h = output_h;
     p.inputs = s.pictures_changed;
     p.revisions = revisions_of(s.blended);
