@@ -403,13 +403,9 @@ void pictures_finish();  // waits for every queued picture
 // The composed picture of a kept frame, drawn again on the picture worker with the software
 // renderer as a headless run draws it: a window's frame loop, which draws straight to the
 // window, neither draws the picture the game reads a second time nor waits to read it back.
-struct kept_picture {
-  // The frame, copied; nothing changes them once queued, so the frame loop may draw them too.
-  std::vector<draw_op> ops;
-  std::vector<strip_vertex> vertices;
-  std::vector<rectangle_fill> rects;
-  std::vector<draw_context> contexts;
-  std::string text;
+// Its calls are the frame's, copied; nothing changes them once queued, so the frame loop may draw
+// them too.
+struct kept_picture : call_pools {
   // The sprites its calls draw, copied as they were (the live one of each, then its copy): the
   // worker draws the copies, as the frame loop may rewrite a live sprite meanwhile
   // (sprite_add_png of a file saved again).
