@@ -40,11 +40,22 @@ def main():
         sys.exit(SKIP)
     game = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        display = next(n for n in range(300, 400) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
-        server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The server picks a free display and says which: two runs at once never share one.
+        r, w = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                                   "-noreset"], pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
         try:
-            wait_for("the X server", lambda: os.path.exists(f"/tmp/.X11-unix/X{display}"), 20)
+            said_display = b""
+            while not said_display.endswith(b"\n"):
+                part = os.read(r, 16)
+                if not part:
+                    break
+                said_display += part
+            os.close(r)
+            display = said_display.decode().strip()
+            if not display:
+                fail("Xvfb did not start")
             script = os.path.join(tmp, "dies.txt")
             with open(script, "w") as f:
                 f.write(DIES)
