@@ -13,6 +13,8 @@ import sys
 import tempfile
 import time
 
+from xvfb_server import start_xvfb
+
 SKIP = 77
 # Seed 1 in the game room: steered into the water, the player dies at frame 501.
 DIES = "60 key_down left\n75 key_up left\n"
@@ -40,20 +42,8 @@ def main():
         sys.exit(SKIP)
     game = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
-        # The server picks a free display and says which: two runs at once never share one.
-        r, w = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                                   "-noreset"], pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
+        server, display = start_xvfb(1280, 720)
         try:
-            said_display = b""
-            while not said_display.endswith(b"\n"):
-                part = os.read(r, 16)
-                if not part:
-                    break
-                said_display += part
-            os.close(r)
-            display = said_display.decode().strip()
             if not display:
                 fail("Xvfb did not start")
             script = os.path.join(tmp, "dies.txt")

@@ -22,6 +22,8 @@ import tempfile
 import time
 import zlib
 
+from xvfb_server import start_xvfb
+
 SKIP = 77
 NEEDS = ["Xvfb", "openbox", "xdotool", "xwd", "wmctrl"]
 SCREEN = (1600, 900)
@@ -154,23 +156,9 @@ def main():
     tmp = tempfile.mkdtemp(prefix="zb-window-")
     procs = []
     try:
-        r, w = os.pipe()
         x_log = open(os.path.join(tmp, "xvfb.log"), "w+")
-        # -noreset: SDL's probe of the display closes its connection, and a server left without
-        # clients would reset under the game's next one.
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
-                                 "tcp", "-noreset"], pass_fds=[w], stdout=subprocess.DEVNULL, stderr=x_log)
+        xvfb, display = start_xvfb(*SCREEN, stderr=x_log)
         procs.append(xvfb)
-        os.close(w)
-        # The number and its newline come in two writes; closing the pipe between them ends the server.
-        display = b""
-        while not display.endswith(b"\n"):
-            part = os.read(r, 16)
-            if not part:
-                break
-            display += part
-        display = display.decode().strip()
-        os.close(r)
         if not display:
             fail("Xvfb did not start")
         env = dict(os.environ, DISPLAY=":" + display, SDL_AUDIODRIVER="dummy")
