@@ -4,10 +4,11 @@
 // shows. The cut edge is the cover's own edge, so the two still meet without a gap or an overlap.
 // A fill that changes no pixel is left out too: an opaque one over its own colour, a translucent
 // black one over nothing but black (the plain theme's water over its background), or one seen
-// through whole; and so is any call seen through. A fill turned with the view is never cut and
-// covers nothing (a turned edge's pixels are rounded its own way), but it may still change nothing:
-// in the game, most pictures have the view turned, and the water and background then were 1.0
-// million of the 1.4 million pixels shaded.
+// through whole; and so is any call seen through. In the game most pictures have the view turned,
+// and the water and background then were 1.0 million of the 1.4 million pixels shaded. A turned
+// edge's pixels are rounded its own way, so there a fill is only cut back to a cover's whole edge,
+// corner to corner, as a block's column is to the block's sprite on top of it: the two then share
+// that edge's vertices exactly, and each pixel on it goes to one of them.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,7 +29,7 @@ box box_of(double x1, double y1, double x2, double y2) {
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-// Drawn in the same coordinates: the same layer, and in the room the same unturned view.
+// Drawn in the same coordinates: the same layer, and in the room the same view.
 bool same_place(const draw_context& a, const draw_context& b) {
   if (a.in_gui != b.in_gui) return false;
   return a.in_gui || (a.view_x == b.view_x && a.view_y == b.view_y && a.view_angle == b.view_angle);
@@ -73,10 +74,16 @@ bool covers_picture(const draw_context& c, const box& at, double alpha, int widt
   return at.l - ox <= 0 && at.t - oy <= 0 && at.r - ox >= width && at.b - oy >= height;
 }
 
-// Cuts `f` by a cover drawn after it; false when nothing of it shows.
-bool cut(box& f, const box& c) {
+// Cuts `f` by a cover drawn after it; false when nothing of it shows. Turned, only a cover whose
+// edge runs exactly along the fill's cuts it, and never away whole.
+bool cut(box& f, const box& c, bool turned) {
   if (c.l >= f.r || c.r <= f.l || c.t >= f.b || c.b <= f.t) return true;  // apart
-  const bool spans_x = c.l <= f.l && c.r >= f.r, spans_y = c.t <= f.t && c.b >= f.b;
+  bool spans_x = c.l <= f.l && c.r >= f.r, spans_y = c.t <= f.t && c.b >= f.b;
+  if (turned) {
+    if (spans_x && spans_y) return true;
+    spans_x = spans_x && c.l == f.l && c.r == f.r;
+    spans_y = spans_y && c.t == f.t && c.b == f.b;
+  }
   if (spans_x && spans_y) return false;
   // Across a whole side only: a cover in the middle would leave two pieces.
   if (spans_y) {
@@ -109,8 +116,8 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
     const box at = box_of(x1, y1, x2, y2);
     const bool shows = !changes_nothing(under, fills, ops, contexts, c, at, color, alpha);
     // A cover hides what it is drawn over; one left out hides nothing.
-    const bool opaque = shows && !c.additive && alpha_byte(alpha) == 255 && level(c);
-    fills.push_back({i, part, x1, y1, x2, y2, opaque, shows, !level(c)});
+    const bool opaque = shows && !c.additive && alpha_byte(alpha) == 255;
+    fills.push_back({i, part, x1, y1, x2, y2, opaque, shows, false});
     if (level(c) && covers_picture(c, at, alpha, width, height)) under = {true, color, fills.size()};
   };
   for (std::uint32_t i = 0; i < ops.size(); ++i) {
@@ -122,16 +129,15 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
     }
     const bool fill = (op.what == K::rectangle && !op.flag) || op.what == K::rectangles;
     if (!fill) under.known = false;  // whatever it draws, the ground is no longer known
-    if (!fill && !level(c)) continue;
     if (op.what == K::sprite) {
-      // An unturned sprite whose frame is opaque hides its box: it only covers, it is never cut.
+      // A sprite not turned by its own angle whose frame is opaque hides its box: it only covers,
+      // it is never cut.
       const auto* spr = static_cast<sprite_ref>(op.asset);
       if (std::fmod(op.angle, 360.0) != 0 || c.additive || alpha_byte(op.alpha) != 255 || !spr ||
           !sprite_frame_opaque(spr, op.frame))
         continue;
-      const double x1 = op.x - spr->xorigin * op.xscale, y1 = op.y - spr->yorigin * op.yscale;
-      fills.push_back({i, whole_call, x1, y1, x1 + spr->width * op.xscale, y1 + spr->height * op.yscale, true, true,
-                       true});
+      const sprite_box b = sprite_box_of(spr, op.x, op.y, op.xscale, op.yscale);
+      fills.push_back({i, whole_call, b.x1, b.y1, b.x2, b.y2, true, true, true});
     } else if (op.what == K::rectangle && !op.flag) {
       add_fill(i, whole_call, c, op.x, op.y, op.x2, op.y2, op.color, op.alpha);
     } else if (op.what == K::rectangles) {
@@ -153,7 +159,7 @@ void hide_covered_fills(std::vector<draw_op>& ops, std::span<const draw_context>
       const covered_fill& cover = fills[j];
       if (!cover.opaque || !same_place(place, contexts[ops[cover.op].context])) continue;
       const box before = at;
-      f.shows = cut(at, box_of(cover.x1, cover.y1, cover.x2, cover.y2));
+      f.shows = cut(at, box_of(cover.x1, cover.y1, cover.x2, cover.y2), !level(place));
       cut_here = cut_here || before.l != at.l || before.t != at.t || before.r != at.r || before.b != at.b;
     }
     if (!f.shows) {

@@ -122,7 +122,7 @@ struct covered_fill {
   std::uint32_t op, part;
   double x1, y1, x2, y2;
   bool opaque, shows;
-  bool keeps_shape;  // never cut: a sprite (it only hides what lies under it), or a fill turned with the view
+  bool keeps_shape;  // never cut: a sprite (it only hides what lies under it)
 };
 
 // What SDL merges consecutive calls by (texture, blend mode, colour) as batch_calls sees it, and
@@ -483,6 +483,17 @@ struct sprite_frame {
   bool opaque = false;  // every pixel of the frame is fully opaque
 };
 bool sprite_frame_of(sprite_ref sprite, double frame, bool grey, sprite_frame& out);
+// The box a sprite drawn at (x, y) and not turned by its own angle covers, in its layer's
+// coordinates: (x1, y1) shows the frame's first pixel, (x2, y2) its far corner, swapped by a
+// negative scale. The drawing and hide_covered_fills both take it from here, so a fill cut back to
+// a sprite's edge has that edge's very coordinates.
+struct sprite_box {
+  double x1, y1, x2, y2;
+};
+inline sprite_box sprite_box_of(sprite_ref spr, double x, double y, double xscale, double yscale) {
+  const double x1 = x - spr->xorigin * xscale, y1 = y - spr->yorigin * yscale;
+  return {x1, y1, x1 + spr->width * xscale, y1 + spr->height * yscale};
+}
 // Whether the frame is fully opaque in every set the window may draw it from; false for a sprite
 // not drawn yet, which it does not load.
 bool sprite_frame_opaque(sprite_ref sprite, double frame);

@@ -21,6 +21,7 @@
 #include "platform/draw.h"
 #include "platform/draw_internal.h"
 #include "platform/log.h"
+#include "platform/portable_math.h"
 
 namespace zb {
 namespace draw_detail {
@@ -349,6 +350,33 @@ bool drawn_as_still(sprite_ref spr, double px, double py, double xscale, double 
   return true;
 }
 
+// Turned with the view, a frame is drawn as a fill is: each corner placed from its point in the
+// room. A fill cut back to the frame's edge then has that edge's very vertices, and software
+// OpenGL gives each pixel on a shared edge to exactly one of the two.
+void draw_turned_frame(const sprite_frame& f, sprite_ref spr, double x, double y, double xscale, double yscale,
+                       double angle, rgb blend, double alpha) {
+  const sprite_box b = sprite_box_of(spr, x, y, xscale, yscale);
+  double room[4][2] = {{b.x1, b.y1}, {b.x2, b.y1}, {b.x2, b.y2}, {b.x1, b.y2}};
+  if (std::fmod(angle, 360.0) != 0) {  // its own angle turns it about its origin first
+    const double c = math::dcos(angle), s = math::dsin(angle);
+    for (auto& p : room) {
+      const double dx = p[0] - x, dy = p[1] - y;
+      p[0] = x + dx * c + dy * s;
+      p[1] = y - dx * s + dy * c;
+    }
+  }
+  const float u1 = float(f.source.x) / float(f.texture_w), v1 = float(f.source.y) / float(f.texture_h);
+  const float u2 = float(f.source.x + f.source.w) / float(f.texture_w);
+  const float v2 = float(f.source.y + f.source.h) / float(f.texture_h);
+  const SDL_FPoint uv[4] = {{u1, v1}, {u2, v1}, {u2, v2}, {u1, v2}};
+  const SDL_Color color{blend.r, blend.g, blend.b, alpha_byte(alpha)};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{state().xf.point(room[i][0], room[i][1]), color, uv[i]};
+  static const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetTextureBlendMode(f.texture, sprite_blend_mode(f, alpha));
+  SDL_RenderGeometry(state().renderer, f.texture, v, 4, indices, 6);
+}
+
 // Out of line, so that a call only kept runs none of this function's setting up.
 [[gnu::noinline]] void draw_sprite_now(sprite_ref spr, double frame, double x, double y, double xscale,
                                        double yscale, double angle, rgb blend, double alpha, bool grey) {
@@ -366,6 +394,10 @@ bool drawn_as_still(sprite_ref spr, double px, double py, double xscale, double 
   sprite_frame f;
   if (!sprite_frame_of(spr, frame, grey, f)) {
     draw_placeholder(spr, placement(px, py, xscale, yscale, turn), alpha);
+    return;
+  }
+  if (state().xf.turned) {
+    draw_turned_frame(f, spr, x, y, xscale, yscale, angle, blend, alpha);
     return;
   }
   // Unturned, pixel u of the frame lands at x + (u - xorigin) * xscale; a negative scale mirrors

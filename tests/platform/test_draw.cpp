@@ -950,6 +950,54 @@ TEST(draw_window, covered_fills_are_left_out_without_changing_the_picture) {
   draw_shutdown();
 }
 
+// Turned with the view, a fill is cut back only to an opaque cover's whole edge, corner to corner
+// (a block's column to the block's sprite on top): the two then share that edge's vertices, and no
+// pixel between them shows what lies under both. A cover narrower than the fill, one turned by its
+// own angle or one seen through cuts nothing.
+TEST(draw_window, a_turned_fill_is_cut_only_back_to_a_whole_edge) {
+  const std::filesystem::path assets_dir = ZB_SOURCE_ASSETS;
+  ASSERT_TRUE(assets_load(assets_dir));
+  std::string error;
+  if (!open_picture_sized_window(error)) GTEST_SKIP() << "no dummy window: " << error;
+  const sprite_ref block = sprite("spr_block_tiles");  // 72 x 72 about its centre, opaque
+  const double view_x = 30, angle = 12;
+  const auto frame = [&] {
+    draw_begin_frame(true);
+    draw_set_view(view_x, 0, angle);
+    draw_rectangle(-400, -400, 1700, 1100, red, 1);
+    for (double x : {100.0, 400.0, 600.0, 800.0}) draw_rectangle(x, 300, x + (x == 400 ? 80 : 72), 900, c_white, 1);
+    draw_sprite_ext(block, 0, 136, 336, 1, 1, 0, c_white, 1);    // its whole edge: cuts
+    draw_sprite_ext(block, 0, 436, 336, 1, 1, 0, c_white, 1);    // narrower than its column
+    draw_sprite_ext(block, 0, 636, 336, 1, 1, 10, c_white, 1);   // turned by its own angle
+    draw_sprite_ext(block, 0, 836, 336, 1, 1, 0, c_white, 0.5);  // seen through
+    draw_end_frame();
+    draw_present(1);
+  };
+  frame();  // loads the sprite: only a picture already loaded is known to be opaque
+  frame();
+  std::vector<std::pair<double, double>> columns;  // left edge and top of each white fill drawn
+  for (const auto& op : draw_detail::state().blended)
+    if (op.what == draw_detail::draw_op::kind::rectangle && op.color == c_white) columns.emplace_back(op.x, op.y);
+  std::sort(columns.begin(), columns.end());
+  EXPECT_EQ(columns, (std::vector<std::pair<double, double>>{{100, 372}, {400, 300}, {600, 300}, {800, 300}}));
+
+  // Every pixel well inside the cut column and its sprite shows one of them, not the red beneath.
+  const picture shown = read_window();
+  const double a = angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  long inside = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      // The pixel's centre back in the room: turned back about the picture's centre, then shifted.
+      const double dx = x + 0.5 - 640, dy = y + 0.5 - 360;
+      const double rx = 640 + dx * c - dy * s + view_x, ry = 360 + dx * s + dy * c;
+      if (rx < 101 || rx > 171 || ry < 301 || ry > 899) continue;
+      ++inside;
+      EXPECT_NE(shown.at(x, y), red) << "a crack at " << x << ", " << y;
+    }
+  EXPECT_GT(inside, 20000);
+  draw_shutdown();
+}
+
 // A translucent fill that changes no pixel is left out of a window's picture: black with nothing but
 // black beneath (the plain theme's water over its background), and one seen through whole. Over
 // anything else, or once a call the fills cannot see through has been drawn, it stays. The window
