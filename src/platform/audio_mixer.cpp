@@ -39,7 +39,7 @@ double audio_gain_ramp::at(double frames) const {
 
 audio_mixer::voice* audio_mixer::find(voice_id id) {
   if (id <= 0) return nullptr;
-  for (voice& v : voices_)
+  for (voice& v : used_slots())
     if (v.id == id) return &v;
   return nullptr;
 }
@@ -72,6 +72,7 @@ voice_id audio_mixer::play(sound_ref sound, audio_pcm* pcm, double silent_second
     if (!slot) return 0;
   }
   *slot = voice{};
+  slots_used_ = std::max(slots_used_, static_cast<std::size_t>(slot - voices_.data()) + 1);
   slot->id = next_id_++;
   slot->sound = sound;
   slot->settings = &settings(sound);
@@ -90,7 +91,7 @@ voice_id audio_mixer::play(sound_ref sound, audio_pcm* pcm, double silent_second
 int audio_mixer::attach(sound_ref sound, audio_pcm* pcm) {
   if (!pcm) return 0;
   int n = 0;
-  for (voice& v : voices_) {
+  for (voice& v : used_slots()) {
     if (v.id == 0 || v.sound != sound || v.pcm) continue;
     v.pcm = pcm;
     v.rate = pcm->rate();
@@ -103,28 +104,33 @@ int audio_mixer::attach(sound_ref sound, audio_pcm* pcm) {
 
 std::vector<sound_ref> audio_mixer::silent_sounds() const {
   std::vector<sound_ref> out;
-  for (const voice& v : voices_)
+  for (const voice& v : used_slots())
     if (v.id != 0 && !v.pcm && std::find(out.begin(), out.end(), v.sound) == out.end()) out.push_back(v.sound);
   return out;
 }
 
 void audio_mixer::stop(voice_id id) {
   if (voice* v = find(id)) *v = voice{};
+  trim_slots();
 }
 
 void audio_mixer::stop(sound_ref sound) {
-  for (voice& v : voices_)
+  for (voice& v : used_slots())
     if (v.id != 0 && v.sound == sound) v = voice{};
+  trim_slots();
 }
 
-void audio_mixer::stop_all() { voices_.fill(voice{}); }
+void audio_mixer::stop_all() {
+  voices_.fill(voice{});
+  slots_used_ = 0;
+}
 
 void audio_mixer::pause_all() {
-  for (voice& v : voices_) v.paused = v.id != 0;
+  for (voice& v : used_slots()) v.paused = v.id != 0;
 }
 
 void audio_mixer::resume_all() {
-  for (voice& v : voices_) v.paused = false;
+  for (voice& v : used_slots()) v.paused = false;
 }
 
 void audio_mixer::reset() {
@@ -157,8 +163,8 @@ void audio_mixer::set_gain(sound_ref sound, double gain, double milliseconds) {
 bool audio_mixer::playing(voice_id id) const { return find(id) != nullptr; }
 
 bool audio_mixer::playing(sound_ref sound) const {
-  return std::any_of(voices_.begin(), voices_.end(),
-                     [&](const voice& v) { return v.id != 0 && v.sound == sound; });
+  const auto used = used_slots();
+  return std::any_of(used.begin(), used.end(), [&](const voice& v) { return v.id != 0 && v.sound == sound; });
 }
 
 bool audio_mixer::paused(voice_id id) const {
@@ -167,7 +173,8 @@ bool audio_mixer::paused(voice_id id) const {
 }
 
 bool audio_mixer::paused(sound_ref sound) const {
-  return std::any_of(voices_.begin(), voices_.end(),
+  const auto used = used_slots();
+  return std::any_of(used.begin(), used.end(),
                      [&](const voice& v) { return v.id != 0 && v.sound == sound && v.paused; });
 }
 
@@ -197,20 +204,20 @@ double audio_mixer::position_seconds(voice_id id) const {
 }
 
 int audio_mixer::voices() const {
-  return static_cast<int>(
-      std::count_if(voices_.begin(), voices_.end(), [](const voice& v) { return v.id != 0; }));
+  const auto used = used_slots();
+  return static_cast<int>(std::count_if(used.begin(), used.end(), [](const voice& v) { return v.id != 0; }));
 }
 
 bool audio_mixer::uses(const audio_pcm* pcm) const {
-  return std::any_of(voices_.begin(), voices_.end(),
-                     [&](const voice& v) { return v.id != 0 && v.pcm == pcm; });
+  const auto used = used_slots();
+  return std::any_of(used.begin(), used.end(), [&](const voice& v) { return v.id != 0 && v.pcm == pcm; });
 }
 
 void audio_mixer::advance(double frames) {
   if (!(frames > 0)) return;
   for (sound_state* s : ramping_) s->gain.advance(frames);
   std::erase_if(ramping_, [](const sound_state* s) { return s->gain.value == s->gain.target; });
-  for (voice& v : voices_) {
+  for (voice& v : used_slots()) {
     if (v.id == 0 || v.paused) continue;
     v.position += step(v) * frames;
     v.gain.advance(frames);
@@ -222,6 +229,7 @@ void audio_mixer::advance(double frames) {
     else
       v.position = 0;  // a looped silent sound of unknown length plays until stopped
   }
+  trim_slots();
 }
 
 void audio_mixer::mix_voice(voice& v, float* out, int frames) {
@@ -258,7 +266,7 @@ void audio_mixer::mix_voice(voice& v, float* out, int frames) {
 void audio_mixer::render(float* out, int frames) {
   if (frames <= 0) return;
   std::fill(out, out + 2 * frames, 0.0f);
-  for (voice& v : voices_)
+  for (voice& v : used_slots())
     if (v.id != 0 && !v.paused) mix_voice(v, out, frames);
   limit(out, frames);
   advance(frames);

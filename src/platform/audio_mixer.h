@@ -19,6 +19,7 @@
 // normally, and resume all resumes every paused voice where it stood.
 #pragma once
 #include <array>
+#include <span>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -112,6 +113,14 @@ class audio_mixer {
   void limit(float* out, int frames);
 
   std::array<voice, audio_max_voices> voices_{};
+  // The slots from this one on are free: a new voice takes the first free slot, so those in use
+  // gather at the front and the passes over the voices (one every step) stop here.
+  std::size_t slots_used_ = 0;
+  std::span<voice> used_slots() { return {voices_.data(), slots_used_}; }
+  std::span<const voice> used_slots() const { return {voices_.data(), slots_used_}; }
+  void trim_slots() {
+    while (slots_used_ > 0 && voices_[slots_used_ - 1].id == 0) --slots_used_;
+  }
   std::unordered_map<sound_ref, sound_state> sounds_;  // nodes stay put, voices point at them
   // The sounds whose gain is on its way to a new one: a step advances only these, not every
   // sound ever played.

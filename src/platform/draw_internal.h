@@ -37,16 +37,18 @@ struct draw_context {
 // in reused buffers, so a steady frame allocates nothing.
 struct draw_op {
   enum class kind : std::uint8_t { clear, rectangle, rectangles, line, strip, sprite, text, surface, compose };
+  // The small fields packed ahead of the numbers, so a call is two cache lines: a headless frame
+  // writes a hundred and more of them.
   kind what = kind::clear;
   bool flag = false;    // a rectangle's outline, a sprite's grey
   bool jumped = false;  // its issuer said it jumped this step: never blended with the step before
-  halign h = halign::left;
-  valign v = valign::top;
-  rgb color{};
-  std::uint32_t context = 0;  // its drawing state, in the frame's contexts
   // Who drew it: the instance (0: none), which of its handlers, and its n-th call in that handler;
   // what matches a call with its counterpart of the step before when pictures are drawn between steps.
   std::uint8_t handler = 0;
+  rgb color{};
+  halign h = halign::left;
+  valign v = valign::top;
+  std::uint32_t context = 0;  // its drawing state, in the frame's contexts
   std::uint32_t nth = 0;
   std::int64_t issuer = 0;
   // Rectangles and lines: (x, y) to (x2, y2), width in xscale. Sprites, texts and surfaces: at
@@ -58,6 +60,7 @@ struct draw_op {
   std::uint32_t first = 0, count = 0;
   friend bool operator==(const draw_op&, const draw_op&) = default;
 };
+static_assert(sizeof(draw_op) <= 128, "a kept call fits in two cache lines");
 
 // A picture's calls with the pools they read their parts from (a strip's vertices, a many-rectangle
 // call's rectangles, a text's bytes) and the drawing states they ran under.

@@ -105,7 +105,7 @@ struct bbox {
   bool empty() const { return right <= left || bottom <= top; }
 };
 
-class instance {
+class alignas(64) instance {
   // First, beside the vtable pointer: every pass of a frame reads these for every instance, and
   // one cache line per instance is then enough for the passes whose handler a kind leaves empty.
   // One byte for both, so the passes test an instance with one load: destroyed, and switched

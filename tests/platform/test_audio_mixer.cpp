@@ -194,5 +194,36 @@ TEST_F(audio_mix, paused_voice_is_silent_and_keeps_its_place) {
     ASSERT_NEAR(left(i), ideal((480 + i) * double(source_rate) / audio_mix_rate), 1e-3) << i;
 }
 
+TEST_F(audio_mix, voices_behind_freed_slots_keep_playing_and_new_ones_fill_the_gaps) {
+  // Slots free up in the middle and at the end; the voices after a gap must still be found,
+  // advanced and mixed, and a new voice takes the first free slot.
+  sound_asset other;
+  audio_pcm pcm = sine_pcm(200);
+  const voice_id a = mixer.play(&tone, &pcm, 0, 0, true);
+  const voice_id b = mixer.play(&other, &pcm, 0, 0, true);
+  const voice_id c = mixer.play(&tone, &pcm, 0, 0, true);
+  mixer.stop(c);
+  mixer.stop(a);
+  EXPECT_TRUE(mixer.playing(b));
+  EXPECT_FALSE(mixer.playing(&tone));
+  EXPECT_EQ(mixer.voices(), 1);
+  render(480);
+  EXPECT_NEAR(left(479), ideal(479 * double(source_rate) / audio_mix_rate), 1e-3) << "the voice after the gap";
+  EXPECT_NEAR(mixer.position_seconds(b), 480.0 / audio_mix_rate, 1e-9);
+  const voice_id d = mixer.play(&tone, &pcm, 0, 0, false);
+  mixer.pause_all();
+  EXPECT_TRUE(mixer.paused(b) && mixer.paused(d));
+  mixer.resume_all();
+  mixer.stop(b);
+  EXPECT_TRUE(mixer.playing(d));
+  mixer.set_gain(d, 0.5, 0);
+  render(10);
+  EXPECT_NEAR(left(9), 0.5 * ideal(9 * double(source_rate) / audio_mix_rate), 1e-3) << "the voice in the gap";
+  mixer.stop_all();
+  EXPECT_EQ(mixer.voices(), 0);
+  EXPECT_NE(mixer.play(&other, &pcm, 0, 0, false), 0);
+  EXPECT_EQ(mixer.voices(), 1);
+}
+
 }  // namespace
 }  // namespace zb
