@@ -410,6 +410,8 @@ bool draw_init(const draw_config& config, std::string* error) {
       s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!s.renderer) return fail(error, std::string("cannot make a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    s.edges_in_floats = SDL_GetRendererInfo(s.renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     window_gone_watch(s.window);  // the renderer may have made the window anew (for OpenGL)
     log_video_drivers(s.renderer);
     // Letterboxing, and mouse events arrive in picture pixels.
@@ -655,11 +657,19 @@ namespace {
   double ox, oy;
   bind_target(ox, oy);
   SDL_Renderer* r = state().renderer;
-  float left = static_cast<float>(std::min(x1, x2) - ox), top = static_cast<float>(std::min(y1, y2) - oy);
-  float w = static_cast<float>(std::abs(x2 - x1)), h = static_cast<float>(std::abs(y2 - y1));
   SDL_Color c = to_sdl(color, alpha);
   const target_transform& xf = state().xf;
-  const double l = std::min(x1, x2), t = std::min(y1, y2), rt = std::max(x1, x2), b = std::max(y1, y2);
+  double l = std::min(x1, x2), t = std::min(y1, y2), rt = std::max(x1, x2), b = std::max(y1, y2);
+  // Software OpenGL breaks the tie of an edge through a pixel's centre one way for a plain quad and
+  // another for a textured one: a column meeting a block's sprite exactly there (a window 0.925 the
+  // picture's size puts every fifth seam there) left a line of pixels to neither, the background
+  // showing through. An opaque fill reaches a little past its edges, over what it meets.
+  if (!outline && c.a == 255 && !state().additive && state().edges_in_floats && window_is_target()) {
+    constexpr double overlap = 1.0 / 64;
+    l -= overlap, t -= overlap, rt += overlap, b += overlap;
+  }
+  float left = static_cast<float>(l - ox), top = static_cast<float>(t - oy);
+  float w = static_cast<float>(rt - l), h = static_cast<float>(b - t);
   if (!outline && c.a == 255 && window_is_target()) {
     const SDL_FPoint corners[4] = {xf.point(l, t), xf.point(rt, t), xf.point(rt, b), xf.point(l, b)};
     if (fill_is_clear(corners, c)) {

@@ -202,6 +202,9 @@ struct draw_state {
   // Pictures between steps (a window on vsync): every step's calls are kept and not drawn; each
   // refresh draws the last two shown steps blended (draw_present).
   bool interpolate = false;
+  // The window's renderer rasterises from float vertices (OpenGL, Direct3D, WebGL), not SDL's
+  // software one, which rounds every rectangle to whole pixels.
+  bool edges_in_floats = false;
   bool presenting = false;     // draw_present is replaying blended calls to the window
   bool kept_shown = false;     // the kept frame is a shown step (not one a fast replay skips)
   bool kept_cut = false;       // the kept frame does not blend with the one before (a new room)
