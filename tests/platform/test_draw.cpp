@@ -723,6 +723,8 @@ TEST(draw_direct, a_frame_drawn_straight_to_the_window_matches_the_composed_pict
     draw_rectangle(400, 300, 520, 380, red, 1);
     draw_rectangle(700, 200, 800, 260, green, 1, true);
     draw_line_width(100, 600, 1100, 650, 12, blue, 1);
+    // Mirrored and turned by its own angle too: a turned view draws a sprite from its placed corners.
+    draw_sprite_ext(sprite("spr_box"), 0, 800, 450, -16, 16, 25, c_white, 1);
     draw_begin_gui();
     draw_rectangle(0, 0, 300, 40, c_white, 1);
     draw_end_frame();
