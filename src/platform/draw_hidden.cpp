@@ -8,7 +8,7 @@
 // and the water and background then were 1.0 million of the 1.4 million pixels shaded. A turned
 // edge's pixels are rounded its own way, so there a fill is only cut back to a cover's whole edge,
 // corner to corner, as a block's column is to the block's sprite on top of it: the two then share
-// that edge's vertices exactly, and each pixel on it goes to one of them.
+// that edge's vertices exactly, and no pixel between them is left to neither.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

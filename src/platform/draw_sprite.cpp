@@ -352,7 +352,7 @@ bool drawn_as_still(sprite_ref spr, double px, double py, double xscale, double 
 
 // Turned with the view, a frame is drawn as a fill is: each corner placed from its point in the
 // room. A fill cut back to the frame's edge then has that edge's very vertices, and software
-// OpenGL gives each pixel on a shared edge to exactly one of the two.
+// OpenGL leaves no pixel on a shared edge to neither (and an opaque fill reaches a little past it).
 void draw_turned_frame(const sprite_frame& f, sprite_ref spr, double x, double y, double xscale, double yscale,
                        double angle, rgb blend, double alpha) {
   const sprite_box b = sprite_box_of(spr, x, y, xscale, yscale);
