@@ -1,5 +1,7 @@
 /* The yardstick for the window benchmarks: a bare SDL2 program that opens a 1280 x 720 window
- * the way the game does, then only clears and presents, paced to 50 frames a second.
+ * the way the game does, then only clears and presents, once for each refresh of the display (the
+ * rate SDL reports, 60 when it reports none), as the game presents. Vsync holds the presents where
+ * the display has it; where it does not (a virtual display) the program keeps the rate itself.
  *   bare_window FRAMES [PRESENT_LOG]
  * The log gets one line per present: microseconds since the start, and the frame number. */
 #include <SDL.h>
@@ -21,7 +23,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Uint64 hz = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
-  Uint64 period = hz / 50, deadline = start;
+  SDL_DisplayMode mode;
+  const int rate = SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  Uint64 period = hz / (Uint64)rate, deadline = start;
   for (long f = 0; f < frames; ++f) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

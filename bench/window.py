@@ -2,7 +2,7 @@
 """Benchmarks of the game against yardsticks, measured side by side and printed as ratios.
 
   bench/window.py headless [--runs N]   the active workload headless, with and without --trace
-  bench/window.py window   [--runs N]   CPU per frame in a window under Xvfb, against bare_window
+  bench/window.py window   [--runs N]   CPU per picture in a window under Xvfb, against bare_window
   bench/window.py startup  [--runs N]   start to the first picture shown, against bare_window
   bench/window.py pacing   [--seconds S] [--hz 60 120 144]  steps per minute, and refreshes of a
                                         display that repeat a picture or jump, a picture a step and
@@ -123,16 +123,34 @@ def bench_headless(args):
 
 
 def bench_window(args):
+    """CPU per picture shown: both programs present once for each refresh of the display (the game
+    draws between its steps), so a frame is one refresh for both. Also the game's CPU per step
+    against the bare program's per picture, the yardstick as it was when the game drew once a step."""
     n = args.frames
     with xvfb() as env, tempfile.TemporaryDirectory() as tmp:
         logs = {"game": os.path.join(tmp, "game.log"), "bare": os.path.join(tmp, "bare.log")}
         game_env = dict(env, ZB_PRESENT_LOG=logs["game"])
-        game = lambda: run([GAME, *ACTIVE, "--frames", str(n), "--save-dir", os.path.join(tmp, "s")], game_env)
-        bare = lambda: run([BARE, str(n), logs["bare"]], env)
-        g, b, ratio, ratios = paired(game, bare, args.runs, lambda r: r[1] / n * 1000)
+        steps = []
+
+        def shown(cmd, which, run_env):
+            wall, cpu = run(cmd, run_env)
+            return wall, cpu, len(read_presents(logs[which]))
+
+        def game():
+            r = shown([GAME, *ACTIVE, "--frames", str(n), "--save-dir", os.path.join(tmp, "s")], "game", game_env)
+            steps.append(r[1] / n * 1000)
+            return r
+
+        # As many pictures as the game's run before it showed: the same time on the display.
+        bare = lambda: shown([BARE, str(len(read_presents(logs["game"]))), logs["bare"]], "bare", env)
+        g, b, ratio, ratios = paired(game, bare, args.runs, lambda r: r[1] / r[2] * 1000)
+        game_pictures = len(read_presents(logs["game"]))
         gp, bp = percentiles(read_presents(logs["game"])), percentiles(read_presents(logs["bare"]))
-    print(f"window under Xvfb, {n} frames: CPU per frame game {g:.2f} ms, bare SDL2 {b:.2f} ms, "
+    print(f"window under Xvfb, {n} steps: CPU per picture shown game {g:.2f} ms, bare SDL2 {b:.2f} ms, "
           f"ratio {ratio:.2f}x {spread(ratios)} (goal <= 2x)")
+    per_step = statistics.median(steps[1:])  # the first is the warm-up's
+    print(f"  the game draws {game_pictures / n:.2f} pictures a step: CPU per step {per_step:.2f} ms, "
+          f"{per_step / b:.2f}x the bare program's per picture")
     print("  frame intervals p50/p95/p99: game " + "/".join(f"{x:.1f}" for x in gp) + " ms, bare " +
           "/".join(f"{x:.1f}" for x in bp) + " ms, p99 ratio " + f"{gp[2] / bp[2]:.2f}x")
 
