@@ -14,8 +14,8 @@ std::vector<const kind_info*>& kinds() {
 }
 }  // namespace
 
-const kind_info& register_kind(const char* name, const kind_info* parent, unsigned handles) {
-  auto* k = new kind_info{name, parent, static_cast<int>(kinds().size()), handles};  // lives for the program
+const kind_info& register_kind(const char* name, const kind_info* parent, unsigned handles, bool stays_put) {
+  auto* k = new kind_info{name, parent, static_cast<int>(kinds().size()), handles, stays_put};  // lives for the program
   kinds().push_back(k);
   return *k;
 }

@@ -28,6 +28,9 @@ struct kind_info {
   const kind_info* parent;  // null only for the root `instance`
   int id;
   unsigned handles = ev_all;
+  // Its instances keep their place and mask once a room has started (walls): collision queries
+  // over it look them up by place rather than testing each.
+  bool stays_put = false;
 
   bool is_a(const kind_info& other) const {
     for (const kind_info* k = this; k; k = k->parent)
@@ -37,7 +40,15 @@ struct kind_info {
 };
 
 // Kinds register on first use; the trace lists them by name.
-const kind_info& register_kind(const char* name, const kind_info* parent, unsigned handles = ev_all);
+const kind_info& register_kind(const char* name, const kind_info* parent, unsigned handles = ev_all,
+                               bool stays_put = false);
+// A kind says its instances stay put with `static constexpr bool stays_put = true;` in its class;
+// its children inherit the promise.
+template <class T>
+constexpr bool kind_stays_put() {
+  if constexpr (requires { T::stays_put; }) return T::stays_put;
+  else return false;
+}
 const std::vector<const kind_info*>& all_kinds();
 
 }  // namespace zb
@@ -52,7 +63,8 @@ const std::vector<const kind_info*>& all_kinds();
   using parent_kind = base;                                                          \
   static const ::zb::kind_info& kind() {                                             \
     static const ::zb::kind_info& k =                                                \
-        ::zb::register_kind(#self, &base::kind(), ::zb::handled_events<self>());     \
+        ::zb::register_kind(#self, &base::kind(), ::zb::handled_events<self>(),      \
+                            ::zb::kind_stays_put<self>());                           \
     return k;                                                                        \
   }                                                                                  \
   const ::zb::kind_info& kind_ref() const override { return kind(); }                \

@@ -92,6 +92,7 @@ void world::adopt(std::unique_ptr<instance> inst, double x, double y) {
   if (inst->alarm.armed_ != 0) inst->alarm.list_owner();
   if (!inst->tweens_.empty()) tweening_.push_back(inst.get());
   note_count_change(inst->kind_ref());
+  members_changed(inst->kind_ref());
   for (const kind_info* k = &inst->kind_ref(); k; k = k->parent) {
     if (static_cast<std::size_t>(k->id) >= members_.size()) members_.resize(k->id + 1);
     members_[k->id].push_back(inst.get());
@@ -338,6 +339,7 @@ void world::end_frame() {
     pending_room_ = -1;
     any_destroyed_ = false;
     members_.clear();
+    grids_.clear();
     destroyed_in_.clear();
     draw_sort_.clear();
     draw_order_.clear();
@@ -357,7 +359,10 @@ void world::end_frame() {
   if (std::exchange(any_destroyed_, false)) {
     // Only the lists of the kinds that lost an instance (and their parents') hold one to remove.
     for (std::size_t k = 0; k < destroyed_in_.size(); ++k)
-      if (destroyed_in_[k] > 0) std::erase_if(members_[k], [](const instance* p) { return !p->alive(); });
+      if (destroyed_in_[k] > 0) {
+        std::erase_if(members_[k], [](const instance* p) { return !p->alive(); });
+        if (k < grids_.size()) grids_[k].made = false;
+      }
     destroyed_in_.clear();  // the live counts stay as they were
     std::erase_if(draw_sort_, [](const draw_key& k) { return !k.inst->alive(); });
     for (auto& list : handling_) std::erase_if(list, [](const instance* p) { return !p->alive(); });
@@ -383,6 +388,7 @@ void world::change_room(int index) {
   auto stays = [](const instance* p) { return p->persistent && p->alive(); };
   auto stays_not = [&](const instance* p) { return !stays(p); };
   for (auto& list : members_) std::erase_if(list, [&](const instance* p) { return !stays(p); });
+  grids_.clear();
   destroyed_in_.clear();
   all_counts_changed_ = true;
   std::erase_if(draw_sort_, [&](const draw_key& k) { return !stays(k.inst); });
@@ -450,11 +456,116 @@ double world::bbox_distance(const bbox& a, const bbox& b) {
   return math::hypot(dx, dy);
 }
 
-instance* world::meeting_of(const kind_info& k, const instance& self, const bbox& box) const {
-  if (box.empty()) return nullptr;
-  for (instance* p : members(k))
+instance* world::meeting_one_by_one(const std::vector<instance*>& list, const instance& self, const bbox& box) const {
+  for (instance* p : list)
     if (p != &self && p->active() && p->touches(box)) return p;
   return nullptr;
+}
+
+namespace {
+constexpr std::uint32_t no_member = std::numeric_limits<std::uint32_t>::max();
+// The cell of coordinate v along an axis of `count` cells from `origin`; those past either end
+// belong to the end cells, so a box reaching past the grid still finds what lies at its edge.
+int cell_of(double v, double origin, double cell, int count) {
+  const double c = (v - origin) / cell;
+  return c < 1 ? 0 : c >= count - 1 ? count - 1 : static_cast<int>(c);  // truncating from 1 up is flooring
+}
+bool finite_box(const bbox& b) {
+  return std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) && std::isfinite(b.bottom);
+}
+}  // namespace
+
+void world::make_grid(placement_grid& g, const std::vector<instance*>& list) {
+  g = placement_grid{};
+  g.made = true;
+  // Below this many members, walking them is as quick.
+  constexpr std::size_t fewest = 8;
+  if (list.size() < fewest || list.size() >= no_member) return;
+  double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left, smallest = left;
+  for (const instance* p : list) {
+    if (!p->kind_ref().stays_put) return;
+    const bbox b = p->bounds();
+    if (b.empty() || !finite_box(b)) continue;
+    left = std::min(left, b.left), top = std::min(top, b.top);
+    right = std::max(right, b.right), bottom = std::max(bottom, b.bottom);
+    smallest = std::min(smallest, std::max(b.right - b.left, b.bottom - b.top));
+  }
+  if (!(smallest > 0) || !std::isfinite(smallest)) return;
+  // Cells the size of the smallest member, fewer if the grid would grow past a few thousand.
+  constexpr double most_cells = 4096;
+  double cell = smallest;
+  while (((right - left) / cell + 1) * ((bottom - top) / cell + 1) > most_cells) cell *= 2;
+  g.left = left, g.top = top, g.cell = cell;
+  g.columns = static_cast<int>((right - left) / cell) + 1;
+  g.rows = static_cast<int>((bottom - top) / cell) + 1;
+  // A member over more cells than this is tested by every query instead.
+  constexpr int most_cells_of_one = 64;
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(g.columns) * g.rows + 1, 0);
+  const auto each_cell = [&](const bbox& b, auto&& fn) {
+    const int c0 = cell_of(b.left, g.left, cell, g.columns), c1 = cell_of(b.right, g.left, cell, g.columns);
+    const int r0 = cell_of(b.top, g.top, cell, g.rows), r1 = cell_of(b.bottom, g.top, cell, g.rows);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > most_cells_of_one) return false;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) fn(static_cast<std::size_t>(r) * g.columns + c);
+    return true;
+  };
+  std::vector<char> placed(list.size(), 0);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const bbox b = list[i]->bounds();
+    if (b.empty()) continue;  // touches nothing
+    if (finite_box(b) && each_cell(b, [&](std::size_t c) { ++counts[c + 1]; })) placed[i] = 1;
+    else g.anywhere.push_back(static_cast<std::uint32_t>(i));
+  }
+  for (std::size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
+  g.starts = counts;
+  g.entries.resize(counts.back());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (placed[i]) each_cell(list[i]->bounds(), [&](std::size_t c) { g.entries[counts[c]++] = static_cast<std::uint32_t>(i); });
+  g.usable = true;
+}
+
+const world::placement_grid* world::grid_of(const kind_info& k) const {
+  const auto id = static_cast<std::size_t>(k.id);
+  if (!k.stays_put || id >= members_.size()) return nullptr;
+  if (id >= grids_.size()) grids_.resize(id + 1);
+  placement_grid& g = grids_[id];
+  if (!g.made) make_grid(g, members_[id]);
+  return g.usable ? &g : nullptr;
+}
+
+instance* world::meeting_of(const kind_info& k, const instance& self, const bbox& box) const {
+  if (box.empty()) return nullptr;
+  const placement_grid* g = grid_of(k);
+  if (!g || !finite_box(box)) return meeting_one_by_one(members(k), self, box);
+  // The first member in the list's order that the box touches: each cell's members come in that
+  // order, so a cell is read up to its first hit or to the best found so far.
+  const std::vector<instance*>& list = members_[static_cast<std::size_t>(k.id)];
+  std::uint32_t best = no_member;
+  const auto hits = [&](std::uint32_t j) {
+    const instance* p = list[j];
+    return p != &self && p->active() && p->touches(box);
+  };
+  for (std::uint32_t j : g->anywhere) {
+    if (j >= best) break;
+    if (hits(j)) best = j;
+  }
+  const int c0 = cell_of(box.left, g->left, g->cell, g->columns), c1 = cell_of(box.right, g->left, g->cell, g->columns);
+  const int r0 = cell_of(box.top, g->top, g->cell, g->rows), r1 = cell_of(box.bottom, g->top, g->cell, g->rows);
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      const std::size_t cell = static_cast<std::size_t>(r) * g->columns + c;
+      for (std::uint32_t e = g->starts[cell]; e < g->starts[cell + 1]; ++e) {
+        const std::uint32_t j = g->entries[e];
+        if (j >= best) break;
+        if (hits(j)) {
+          best = j;
+          break;
+        }
+      }
+    }
+  instance* found = best == no_member ? nullptr : list[best];
+  assert(found == meeting_one_by_one(list, self, box) && "a kind that stays put moved");
+  return found;
 }
 
 instance* world::point_of(const kind_info& k, double px, double py, const instance* notme) const {

@@ -11,6 +11,7 @@
 // in the loop is skipped from then on. Deactivated instances are invisible to every query.
 #pragma once
 #include <cassert>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -210,6 +211,28 @@ class world {
   instance* first_of(const kind_info& k) const;
   instance* nearest_of(const kind_info& k, double px, double py) const;
   instance* meeting_of(const kind_info& k, const instance& self, const bbox& box) const;
+  instance* meeting_one_by_one(const std::vector<instance*>& list, const instance& self, const bbox& box) const;
+  // The members of a kind that stays put, by place: a grid of cells, each listing the members (by
+  // their place in members_, in that order) whose bounds reach into it. Made at the first query
+  // after the kind's members last came or went; a collision query then tests the members in the
+  // cells its box covers, not every member, and finds the same first one.
+  struct placement_grid {
+    bool made = false;
+    bool usable = false;  // false: the list is walked one by one (a short list, a member that may move)
+    double left = 0, top = 0, cell = 1;
+    int columns = 0, rows = 0;
+    std::vector<std::uint32_t> starts;    // cell c's members: entries[starts[c]] up to entries[starts[c + 1]]
+    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> anywhere;  // members whose bounds no cell holds (huge, not finite)
+  };
+  const placement_grid* grid_of(const kind_info& k) const;
+  static void make_grid(placement_grid& grid, const std::vector<instance*>& list);
+  // A kind's members came or went: its grid (and its parents') is made again when next asked.
+  void members_changed(const kind_info& kind) {
+    for (const kind_info* k = &kind; k; k = k->parent)
+      if (static_cast<std::size_t>(k->id) < grids_.size()) grids_[k->id].made = false;
+  }
+  mutable std::vector<placement_grid> grids_;  // by kind id
   instance* point_of(const kind_info& k, double px, double py, const instance* notme) const;
   instance* line_of(const kind_info& k, double x1, double y1, double x2, double y2, const instance* notme) const;
   void change_room(int index);

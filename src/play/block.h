@@ -24,6 +24,7 @@ class block : public instance {
 class wall : public instance {
   ZB_KIND(wall, instance)
  public:
+  static constexpr bool stays_put = true;  // placed (and scaled) as its room is built, then never moved
   void on_create() override;
   void on_draw() override {}
 };

@@ -177,6 +177,13 @@ class rt_target : public instance {
   ZB_KIND(rt_target, instance)
 };
 
+// Placed once, like the game's walls: queries look its members up by place.
+class rt_post : public instance {
+  ZB_KIND(rt_post, instance)
+ public:
+  static constexpr bool stays_put = true;
+};
+
 class rt_tappable : public instance {
   ZB_KIND(rt_tappable, instance)
  public:
@@ -892,6 +899,54 @@ TEST_F(runtime_rules, collision_queries_use_the_scaled_mask) {
 
   EXPECT_DOUBLE_EQ(world::bbox_distance({0, 0, 10, 10}, {13, 14, 20, 20}), 5);
   EXPECT_DOUBLE_EQ(world::bbox_distance({0, 0, 10, 10}, {5, 5, 20, 20}), 0);
+}
+
+TEST_F(runtime_rules, a_kind_that_stays_put_meets_as_walking_its_members_would) {
+  start();
+  // A frame of posts as the game walls its room (two columns and a row along the top, each post
+  // overlapping the next), a mirrored one, one far wider than the room and one scaled to nothing.
+  std::vector<rt_post*> posts;
+  const auto post = [&](double x, double y, double xscale = 1, double yscale = 1) -> rt_post& {
+    rt_post& p = make<rt_post>(x, y);
+    p.sprite_index = &box10_centred;
+    p.image_xscale = xscale, p.image_yscale = yscale;
+    posts.push_back(&p);
+    return p;
+  };
+  for (int i = 0; i < 12; ++i) post(0, i * 9), post(200, i * 9);
+  for (int i = 0; i < 20; ++i) post(i * 10, 0);
+  post(100, 60, -2);
+  post(100, 200, 100, 0.5);
+  post(50, 50, 0);
+  rt_node& mover = make<rt_node>(0, 0);  // 10 x 10 from its position
+  // The first post in creation order whose bounds the mover's overlap, found by hand.
+  const auto first_hit = [&](double x, double y) -> instance* {
+    const bbox box = mover.bounds_at(x, y);
+    for (rt_post* p : posts)
+      if (p->active() && world::overlaps(box, p->bounds())) return p;
+    return nullptr;
+  };
+  // Every position over the room and past its edges, on a lattice that also lands on edges exactly.
+  const auto sweep = [&] {
+    for (double y = -30; y <= 230; y += 2.5)
+      for (double x = -30; x <= 230; x += 2.5)
+        ASSERT_EQ(place_meeting<rt_post>(mover, x, y), first_hit(x, y)) << "at " << x << ", " << y;
+  };
+  sweep();
+  EXPECT_EQ(place_meeting<rt_post>(mover, -5, -5), posts[0]);  // the corner: the column's post came first
+  EXPECT_EQ(place_meeting<rt_post>(*posts[0], posts[0]->x, posts[0]->y), posts[2]);  // never itself: the post below it
+
+  // A post made, one destroyed and one switched off: queries see the members as they are.
+  post(150, 100);
+  instance_destroy(*posts[5]);
+  step();
+  posts.erase(posts.begin() + 5);
+  sweep();
+  EXPECT_EQ(place_meeting<rt_post>(mover, 147, 97), posts.back());
+  w.deactivate_all_but(&mover);
+  EXPECT_EQ(place_meeting<rt_post>(mover, -5, -5), nullptr);
+  w.activate_all();
+  EXPECT_EQ(place_meeting<rt_post>(mover, -5, -5), posts[0]);
 }
 
 TEST(session_input, a_script_event_at_frame_f_is_what_frame_f_sees) {
