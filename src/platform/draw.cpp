@@ -26,6 +26,7 @@ namespace draw_detail {
 
 draw_state the_state{};
 thread_local constinit draw_state* current_state = &the_state;
+thread_local constinit keep_sink* current_keep = &the_state;
 
 void bind_target(double& offset_x, double& offset_y) {
   draw_state& s = state();
@@ -640,7 +641,8 @@ namespace {
 void draw_rectangle_now(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline);
 }  // namespace
 
-void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline) {
+void draw_detail::draw_rectangle_call(double x1, double y1, double x2, double y2, rgb color, double alpha,
+                                      bool outline) {
   if (draw_op* op = keep(draw_op::kind::rectangle)) {
     op->x = x1, op->y = y1, op->x2 = x2, op->y2 = y2;
     op->color = color, op->alpha = alpha, op->flag = outline;

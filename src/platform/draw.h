@@ -19,6 +19,7 @@
 
 #include "platform/assets.h"
 #include "platform/color.h"
+#include "platform/draw_kept.h"
 
 namespace zb {
 
@@ -49,17 +50,6 @@ void draw_begin_frame(bool capture);
 void draw_set_view(double x, double y, double angle);
 void draw_begin_gui();
 void draw_end_frame();
-// Who draws now, which each kept call is tagged with: the frame loop's alone (the picture worker
-// keeps no calls). Inline, as the world names one before every draw handler it runs.
-namespace draw_detail {
-struct draw_issuer {
-  std::int64_t id = 0;
-  std::uint32_t calls = 0;  // kept since it was named
-  std::uint8_t handler = 0;
-  bool jumped = false;      // draw_jump since it was named
-};
-extern draw_issuer issuer_now;
-}  // namespace draw_detail
 // Names the instance whose handler draws next (0: none) and which of its handlers (pre-draw,
 // draw, GUI draw...): what matches a step's calls with the step before's.
 inline void draw_set_issuer(std::int64_t id, int handler) {
@@ -101,18 +91,43 @@ letterbox letterbox_of(int picture_w, int picture_h, int out_w, int out_h);
 // letterbox.
 void draw_window_to_picture(double nx, double ny, double& px, double& py);
 
-enum class halign { left, center, right };
-enum class valign { top, middle, bottom };
 
 void draw_clear(rgb color);
-void draw_sprite(sprite_ref spr, double frame, double x, double y);
-void draw_sprite_ext(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
-                     double angle, rgb blend, double alpha);
+namespace draw_detail {
+void draw_sprite_call(sprite_ref spr, double frame, double x, double y, double xscale, double yscale, double angle,
+                      rgb blend, double alpha, bool grey);
+void draw_rectangle_call(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline);
+// A sprite call, kept here when it can be (quick_keep), else drawn or kept by the drawing module.
+[[gnu::always_inline]] inline void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale,
+                                                   double yscale, double angle, rgb blend, double alpha, bool grey) {
+  if (keep_sink* k = quick_keep(); k && spr && xscale != 0 && yscale != 0 && alpha > 0)
+    keep_quickly(*k, draw_op::kind::sprite, grey, blend, halign::left, valign::top, x, y, 0.0, 0.0, xscale, yscale,
+                 angle, frame, alpha, static_cast<const void*>(spr), -1, 0u, 0u);
+  else
+    draw_sprite_call(spr, frame, x, y, xscale, yscale, angle, blend, alpha, grey);
+}
+}  // namespace draw_detail
+[[gnu::always_inline]] inline void draw_sprite(sprite_ref spr, double frame, double x, double y) {
+  draw_detail::draw_sprite_any(spr, frame, x, y, 1, 1, 0, c_white, 1, false);
+}
+[[gnu::always_inline]] inline void draw_sprite_ext(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
+                            double angle, rgb blend, double alpha) {
+  draw_detail::draw_sprite_any(spr, frame, x, y, xscale, yscale, angle, blend, alpha, false);
+}
 // The same, with the colours turned to grey first (locked characters in the shop).
-void draw_sprite_grey(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
-                      double angle, rgb blend, double alpha);
+[[gnu::always_inline]] inline void draw_sprite_grey(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
+                             double angle, rgb blend, double alpha) {
+  draw_detail::draw_sprite_any(spr, frame, x, y, xscale, yscale, angle, blend, alpha, true);
+}
 // The corners may come in any order; the right and bottom edges are exclusive.
-void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline = false);
+[[gnu::always_inline]] inline void draw_rectangle(double x1, double y1, double x2, double y2, rgb color, double alpha, bool outline = false) {
+  using namespace draw_detail;
+  if (keep_sink* k = quick_keep())
+    keep_quickly(*k, draw_op::kind::rectangle, outline, color, halign::left, valign::top, x1, y1, x2, y2, 1.0, 1.0,
+                 0.0, 0.0, alpha, static_cast<const void*>(nullptr), -1, 0u, 0u);
+  else
+    draw_rectangle_call(x1, y1, x2, y2, color, alpha, outline);
+}
 void draw_line_width(double x1, double y1, double x2, double y2, double width, rgb color, double alpha);
 // Many filled rectangles drawn in order, each as draw_rectangle draws it: the same picture, kept
 // as one call (a pattern of columns, drawn every step).

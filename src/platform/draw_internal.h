@@ -18,49 +18,13 @@
 #include "platform/assets.h"
 #include "platform/color.h"
 #include "platform/draw.h"
+#include "platform/draw_kept.h"
 
 namespace zb::draw_detail {
 
 // How far the room target reaches past the view on each side, in pixels: enough that a view
 // turned by up to 20 degrees still shows room in its corners.
 inline constexpr int room_margin = 200;
-
-// The drawing state a run of kept calls ran under, kept once each time it changes (a few times a
-// frame) rather than in every call: the view, the layer and the blend mode.
-struct draw_context {
-  double view_x = 0, view_y = 0, view_angle = 0;
-  bool in_gui = false, additive = false;
-  friend bool operator==(const draw_context&, const draw_context&) = default;
-};
-
-// A draw call of a headless frame that nobody has looked at yet, as plain data. Frames keep them
-// in reused buffers, so a steady frame allocates nothing.
-struct draw_op {
-  enum class kind : std::uint8_t { clear, rectangle, rectangles, line, strip, sprite, text, surface, compose };
-  // The small fields packed ahead of the numbers, so a call is two cache lines: a headless frame
-  // writes a hundred and more of them.
-  kind what = kind::clear;
-  bool flag = false;    // a rectangle's outline, a sprite's grey
-  bool jumped = false;  // its issuer said it jumped this step: never blended with the step before
-  // Who drew it: the instance (0: none), which of its handlers, and its n-th call in that handler;
-  // what matches a call with its counterpart of the step before when pictures are drawn between steps.
-  std::uint8_t handler = 0;
-  rgb color{};
-  halign h = halign::left;
-  valign v = valign::top;
-  std::uint32_t context = 0;  // its drawing state, in the frame's contexts
-  std::uint32_t nth = 0;
-  std::int64_t issuer = 0;
-  // Rectangles and lines: (x, y) to (x2, y2), width in xscale. Sprites, texts and surfaces: at
-  // (x, y), scaled and turned.
-  double x = 0, y = 0, x2 = 0, y2 = 0, xscale = 1, yscale = 1, angle = 0, frame = 0, alpha = 1;
-  const void* asset = nullptr;  // the sprite (sprites, textured strips) or the font (texts)
-  int surface = -1;
-  // A strip's vertices, a many-rectangle call's rectangles or a text's bytes in the frame's pools.
-  std::uint32_t first = 0, count = 0;
-  friend bool operator==(const draw_op&, const draw_op&) = default;
-};
-static_assert(sizeof(draw_op) <= 128, "a kept call fits in two cache lines");
 
 // A picture's calls with the pools they read their parts from (a strip's vertices, a many-rectangle
 // call's rectangles, a text's bytes) and the drawing states they ran under.
@@ -162,7 +126,9 @@ struct batch_scratch {
 void batch_calls(std::vector<draw_op>& ops, std::span<const draw_context> contexts,
                  std::span<const rectangle_fill> rects, int width, int height, batch_scratch& scratch);
 
-struct draw_state {
+// keep_sink's fields (keeping, context_stale, deferring, deferred, deferred_contexts) are the
+// kept frame's too.
+struct draw_state : keep_sink {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* headless_surface = nullptr;  // what the software renderer draws on, headless
@@ -174,19 +140,13 @@ struct draw_state {
   SDL_Texture* screen = nullptr;   // the room rotated by the view angle, GUI on top
 
   bool capturing = true;  // the last draw_begin_frame's flag; draws between frames follow it
-  // Headless frames are kept as their list of draw calls and drawn only when the game reads the
-  // screen (the death capture, the pause's still picture) or a screenshot is saved.
-  bool deferring = false;   // between draw_begin_frame(false) and draw_end_frame
   bool developed = true;    // the kept frame has been drawn (or there is none)
   // (The picture worker copies all of the kept frame's pools: draw_kept_frame_later.)
-  std::vector<draw_op> deferred;
   std::vector<strip_vertex> deferred_vertices;
   // Kept from frame to frame, past what this frame's calls use (rects_used): a call writes over
   // the rectangles it is given, and readers reach them only through their calls.
   std::vector<rectangle_fill> deferred_rects;
   std::size_t rects_used = 0;
-  std::vector<draw_context> deferred_contexts;
-  bool context_stale = true;  // the drawing state changed since the last kept context
   std::string deferred_text;
   // A window drawn straight to keeps each frame's calls too; reading the screen replays them into
   // the composed picture ("developing"), which draws through the targets as headless frames do.
@@ -231,9 +191,6 @@ struct draw_state {
   batch_scratch batching;
   std::int64_t kept_step = 0, previous_step = 0;  // the steps_begun of each
   bool drawing_parts = false;  // a many-rectangle call draws its parts, which are not kept again
-  // Whether a draw call is kept now (keeping_now), noted by note_keeping whenever one of the
-  // states it follows changes, so that each of a frame's calls reads one flag.
-  bool keeping = false;
   double refresh_hz = 0;  // 0: ask the display
 
   // ZB_PRESENT_LOG names a file that gets a line per window present (the benchmarks read it):

@@ -179,6 +179,7 @@ class picture_writer {
     draw_state own;
     own.worker = true;
     current_state = &own;
+    current_keep = &own;
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -212,6 +213,7 @@ class picture_writer {
     lock.unlock();
     worker_finish();
     current_state = &the_state;
+    current_keep = &the_state;
   }
 
   std::mutex mutex_;

@@ -416,8 +416,10 @@ void draw_turned_frame(const sprite_frame& f, sprite_ref spr, double x, double y
                     static_cast<SDL_RendererFlip>(flip));
 }
 
-inline void draw_sprite_any(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
-                            double angle, rgb blend, double alpha, bool grey) {
+}  // namespace
+
+void draw_sprite_call(sprite_ref spr, double frame, double x, double y, double xscale, double yscale, double angle,
+                      rgb blend, double alpha, bool grey) {
   if (!spr || xscale == 0 || yscale == 0 || alpha <= 0) return;
   if (draw_op* op = keep(draw_op::kind::sprite)) {
     op->asset = spr, op->frame = frame, op->x = x, op->y = y;
@@ -428,23 +430,5 @@ inline void draw_sprite_any(sprite_ref spr, double frame, double x, double y, do
   draw_sprite_now(spr, frame, x, y, xscale, yscale, angle, blend, alpha, grey);
 }
 
-}  // namespace
 }  // namespace draw_detail
-
-using namespace draw_detail;
-
-void draw_sprite(sprite_ref spr, double frame, double x, double y) {
-  draw_sprite_any(spr, frame, x, y, 1, 1, 0, c_white, 1, false);
-}
-
-void draw_sprite_ext(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
-                     double angle, rgb blend, double alpha) {
-  draw_sprite_any(spr, frame, x, y, xscale, yscale, angle, blend, alpha, false);
-}
-
-void draw_sprite_grey(sprite_ref spr, double frame, double x, double y, double xscale, double yscale,
-                      double angle, rgb blend, double alpha) {
-  draw_sprite_any(spr, frame, x, y, xscale, yscale, angle, blend, alpha, true);
-}
-
 }  // namespace zb

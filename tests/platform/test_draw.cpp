@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/draw.h"
 #include "platform/draw_internal.h"
@@ -303,6 +304,50 @@ TEST_F(draw, an_uncaptured_frame_is_drawn_when_the_screen_is_read) {
   EXPECT_PIXEL(p, 25, 25, blue);
   EXPECT_PIXEL(p, 150, 150, c_black);
   surface_free(s);
+}
+
+// A sprite or rectangle kept by its caller (the frame's list has room and its drawing state is
+// kept) is the very call the drawing module keeps when it cannot be (the first call after the view
+// changed), and calls that are not to be kept (into a surface, or out of range) are not.
+TEST_F(draw, a_call_kept_at_its_caller_is_the_call_the_drawing_module_keeps) {
+  using draw_detail::draw_op;
+  sprite_ref box = sprite("spr_box");
+  const std::function<void()> calls[] = {
+      [&] { draw_sprite(box, 1, 100, 100); },
+      [&] { draw_sprite_ext(box, 2.5, -40, 7, -4, 0.5, 33, rgb{1, 2, 3}, 0.25); },
+      [&] { draw_sprite_grey(box, 0, 5, 6, 2, 3, -90, c_white, 1); },
+      [&] { draw_rectangle(10, 20, 30, 40, green, 0.5); },
+      [&] { draw_rectangle(300, 200, 100, 50, blue, 1, true); },
+  };
+  std::vector<draw_op>& kept = draw_detail::state().deferred;
+  for (int frame = 0; frame < 2; ++frame) {  // the first frame's list starts with no room
+    draw_begin_frame(false);
+    draw_set_issuer(7, 1);
+    for (const auto& call : calls) {
+      draw_set_view(frame, 0, 0);  // the next call goes through the drawing module
+      call();
+      call();  // and this one, when the list has room, not
+      ASSERT_GE(kept.size(), 2u);
+      draw_op by_module = kept[kept.size() - 2], by_caller = kept.back();
+      EXPECT_EQ(by_caller.nth, by_module.nth + 1);
+      EXPECT_EQ(by_caller.context, by_module.context);
+      by_caller.nth = by_module.nth;
+      EXPECT_TRUE(by_caller == by_module) << "call " << (&call - calls) << " in frame " << frame;
+    }
+    const std::size_t count = kept.size();
+    draw_sprite_ext(box, 0, 1, 1, 0, 1, 0, c_white, 1);  // scaled to nothing
+    draw_sprite_ext(box, 0, 1, 1, 1, 1, 0, c_white, 0);  // unseen
+    draw_sprite(nullptr, 0, 1, 1);
+    const int s = surface_create(64, 64);
+    surface_set_target(s);
+    draw_sprite(box, 0, 1, 1);
+    draw_rectangle(0, 0, 8, 8, red, 1);
+    surface_reset_target();
+    surface_free(s);
+    EXPECT_EQ(kept.size(), count);
+    draw_end_frame();
+  }
+  draw_set_issuer(0, 0);
 }
 
 TEST_F(draw, lines_and_triangle_strips) {
