@@ -62,6 +62,7 @@ void bind_target(double& offset_x, double& offset_y) {
 void keep_context() {
   draw_state& s = state();
   s.deferred_contexts.push_back({s.view_x, s.view_y, s.view_angle, s.in_gui, s.additive});
+  s.context_now = static_cast<std::uint32_t>(s.deferred_contexts.size() - 1);
   s.context_stale = false;
 }
 

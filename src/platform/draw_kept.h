@@ -3,7 +3,10 @@
 // when the frame only keeps its calls (headless), with no call into the drawing module. No SDL here:
 // the game includes this through draw.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/color.h"
@@ -75,16 +78,22 @@ extern draw_issuer issuer_now;
 
 // The drawing state's part that says whether and where calls are kept (see draw_state).
 struct keep_sink {
+  // The three flags first and side by side, so that quick_keep reads them in one go.
   // Whether a draw call is kept now (keeping_now), noted by note_keeping whenever one of the
   // states it follows changes, so that each of a frame's calls reads one flag.
   bool keeping = false;
-  bool context_stale = true;  // the drawing state changed since the last kept context
   // Headless frames are kept as their list of draw calls and drawn only when the game reads the
   // screen (the death capture, the pause's still picture) or a screenshot is saved.
   bool deferring = false;   // between draw_begin_frame(false) and draw_end_frame
+  bool context_stale = true;  // the drawing state changed since the last kept context
+  bool unused = false;
+  std::uint32_t context_now = 0;  // the last kept context's place in deferred_contexts
   std::vector<draw_op> deferred;
   std::vector<draw_context> deferred_contexts;
 };
+static_assert(std::is_standard_layout_v<keep_sink> && offsetof(keep_sink, keeping) == 0 &&
+              offsetof(keep_sink, deferring) == 1 && offsetof(keep_sink, context_stale) == 2 &&
+              offsetof(keep_sink, unused) == 3);
 // The sink of this thread's drawing state (current_state's).
 extern thread_local constinit keep_sink* current_keep;
 
@@ -93,16 +102,20 @@ extern thread_local constinit keep_sink* current_keep;
 // keeps the very same call.
 [[gnu::always_inline]] inline keep_sink* quick_keep() {
   keep_sink* k = current_keep;
-  return k->keeping && k->deferring && !k->context_stale && k->deferred.size() < k->deferred.capacity() ? k
-                                                                                                          : nullptr;
+  // keeping and deferring, the context kept: the flags' bytes as one word.
+  static constexpr unsigned char ready_bytes[4] = {1, 1, 0, 0};
+  std::uint32_t flags, ready;
+  std::memcpy(&flags, reinterpret_cast<const unsigned char*>(k), sizeof flags);
+  std::memcpy(&ready, ready_bytes, sizeof ready);
+  return flags == ready && k->deferred.size() < k->deferred.capacity() ? k : nullptr;
 }
 template <class... Fields>
 [[gnu::always_inline]] inline void keep_quickly(keep_sink& k, Fields... fields) {
   // quick_keep said there is room: the call is made in place from the values as passed, with no
   // copies of them kept aside for a growing list.
   if (k.deferred.size() == k.deferred.capacity()) __builtin_unreachable();
-  k.deferred.emplace_back(fields..., static_cast<std::uint32_t>(k.deferred_contexts.size() - 1), issuer_now.id,
-                          issuer_now.handler, issuer_now.calls, issuer_now.jumped);
+  k.deferred.emplace_back(fields..., k.context_now, issuer_now.id, issuer_now.handler, issuer_now.calls,
+                          issuer_now.jumped);
   ++issuer_now.calls;
 }
 
