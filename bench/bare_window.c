@@ -2,7 +2,8 @@
  * the way the game does, then only clears and presents, once for each refresh of the display (the
  * rate SDL reports, 60 when it reports none), as the game presents. Vsync holds the presents where
  * the display has it; where it does not (a virtual display) the program keeps the rate itself.
- *   bare_window FRAMES [PRESENT_LOG]
+ * RATE paces it to that many frames a second instead (vsync still on).
+ *   bare_window FRAMES [PRESENT_LOG [RATE]]
  * The log gets one line per present: microseconds since the start, and the frame number. */
 #include <SDL.h>
 #include <stdio.h>
@@ -10,7 +11,8 @@
 
 int main(int argc, char** argv) {
   long frames = argc > 1 ? atol(argv[1]) : 100;
-  FILE* log = argc > 2 ? fopen(argv[2], "w") : NULL;
+  FILE* log = argc > 2 && argv[2][0] ? fopen(argv[2], "w") : NULL;
+  const int asked_rate = argc > 3 ? atoi(argv[3]) : 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
   }
   Uint64 hz = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
   SDL_DisplayMode mode;
-  const int rate = SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  const int rate = asked_rate > 0                                                   ? asked_rate
+                   : SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                       : 60;
   Uint64 period = hz / (Uint64)rate, deadline = start;
   for (long f = 0; f < frames; ++f) {
     SDL_Event e;

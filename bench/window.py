@@ -124,13 +124,14 @@ def bench_headless(args):
 
 def bench_window(args):
     """CPU per picture shown: both programs present once for each refresh of the display (the game
-    draws between its steps), so a frame is one refresh for both. Also the game's CPU per step
-    against the bare program's per picture, the yardstick as it was when the game drew once a step."""
+    draws between its steps), the same number of pictures, so a frame is one refresh for both.
+    Also the game's CPU per step against the bare program presenting once a step, 50 times a
+    second: the yardstick as it was when the game drew a picture a step."""
     n = args.frames
     with xvfb() as env, tempfile.TemporaryDirectory() as tmp:
         logs = {"game": os.path.join(tmp, "game.log"), "bare": os.path.join(tmp, "bare.log")}
         game_env = dict(env, ZB_PRESENT_LOG=logs["game"])
-        steps = []
+        steps, at_50 = [], []
 
         def shown(cmd, which, run_env):
             wall, cpu = run(cmd, run_env)
@@ -141,16 +142,22 @@ def bench_window(args):
             steps.append(r[1] / n * 1000)
             return r
 
-        # As many pictures as the game's run before it showed: the same time on the display.
-        bare = lambda: shown([BARE, str(len(read_presents(logs["game"]))), logs["bare"]], "bare", env)
+        def bare():
+            # As many pictures as the game's run before it showed: the same time on the display.
+            r = shown([BARE, str(len(read_presents(logs["game"]))), logs["bare"]], "bare", env)
+            at_50.append(run([BARE, str(n), "", "50"], env)[1] / n * 1000)
+            return r
+
         g, b, ratio, ratios = paired(game, bare, args.runs, lambda r: r[1] / r[2] * 1000)
         game_pictures = len(read_presents(logs["game"]))
         gp, bp = percentiles(read_presents(logs["game"])), percentiles(read_presents(logs["bare"]))
     print(f"window under Xvfb, {n} steps: CPU per picture shown game {g:.2f} ms, bare SDL2 {b:.2f} ms, "
           f"ratio {ratio:.2f}x {spread(ratios)} (goal <= 2x)")
-    per_step = statistics.median(steps[1:])  # the first is the warm-up's
-    print(f"  the game draws {game_pictures / n:.2f} pictures a step: CPU per step {per_step:.2f} ms, "
-          f"{per_step / b:.2f}x the bare program's per picture")
+    # The first of each is the warm-up's.
+    per_step = [x / y for x, y in zip(steps[1:], at_50[1:])]
+    print(f"  the game draws {game_pictures / n:.2f} pictures a step: CPU per step {statistics.median(steps[1:]):.2f} ms, "
+          f"the bare program's per frame at 50 a second {statistics.median(at_50[1:]):.2f} ms, "
+          f"ratio {statistics.median(per_step):.2f}x {spread(per_step)}")
     print("  frame intervals p50/p95/p99: game " + "/".join(f"{x:.1f}" for x in gp) + " ms, bare " +
           "/".join(f"{x:.1f}" for x in bp) + " ms, p99 ratio " + f"{gp[2] / bp[2]:.2f}x")
 
