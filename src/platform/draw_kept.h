@@ -3,10 +3,7 @@
 // when the frame only keeps its calls (headless), with no call into the drawing module. No SDL here:
 // the game includes this through draw.h.
 #pragma once
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "platform/color.h"
@@ -78,7 +75,6 @@ extern draw_issuer issuer_now;
 
 // The drawing state's part that says whether and where calls are kept (see draw_state).
 struct keep_sink {
-  // The three flags first and side by side, so that quick_keep reads them in one go.
   // Whether a draw call is kept now (keeping_now), noted by note_keeping whenever one of the
   // states it follows changes, so that each of a frame's calls reads one flag.
   bool keeping = false;
@@ -86,14 +82,10 @@ struct keep_sink {
   // screen (the death capture, the pause's still picture) or a screenshot is saved.
   bool deferring = false;   // between draw_begin_frame(false) and draw_end_frame
   bool context_stale = true;  // the drawing state changed since the last kept context
-  bool unused = false;
   std::uint32_t context_now = 0;  // the last kept context's place in deferred_contexts
   std::vector<draw_op> deferred;
   std::vector<draw_context> deferred_contexts;
 };
-static_assert(std::is_standard_layout_v<keep_sink> && offsetof(keep_sink, keeping) == 0 &&
-              offsetof(keep_sink, deferring) == 1 && offsetof(keep_sink, context_stale) == 2 &&
-              offsetof(keep_sink, unused) == 3);
 // The sink of this thread's drawing state (current_state's).
 extern thread_local constinit keep_sink* current_keep;
 
@@ -102,12 +94,9 @@ extern thread_local constinit keep_sink* current_keep;
 // keeps the very same call.
 [[gnu::always_inline]] inline keep_sink* quick_keep() {
   keep_sink* k = current_keep;
-  // keeping and deferring, the context kept: the flags' bytes as one word.
-  static constexpr unsigned char ready_bytes[4] = {1, 1, 0, 0};
-  std::uint32_t flags, ready;
-  std::memcpy(&flags, reinterpret_cast<const unsigned char*>(k), sizeof flags);
-  std::memcpy(&ready, ready_bytes, sizeof ready);
-  return flags == ready && k->deferred.size() < k->deferred.capacity() ? k : nullptr;
+  // Bitwise, not short-circuit: the three flags are read together, with no branch for each.
+  const unsigned ready = unsigned{k->keeping} & unsigned{k->deferring} & unsigned{!k->context_stale};
+  return ready && k->deferred.size() < k->deferred.capacity() ? k : nullptr;
 }
 template <class... Fields>
 [[gnu::always_inline]] inline void keep_quickly(keep_sink& k, Fields... fields) {
